@@ -1,5 +1,5 @@
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 // Posted messages and timers need an application object on the test's main thread.
 int main(int argc, char** argv) {
