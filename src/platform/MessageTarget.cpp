@@ -1,0 +1,35 @@
+#include "platform/MessageTarget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace oxt {
+namespace {
+
+const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class MessageEvent final : public QEvent {
+  public:
+    explicit MessageEvent(Message m) : QEvent(kMessageEventType), message(std::move(m)) {}
+    Message message;
+};
+
+}  // namespace
+
+MessageTarget::~MessageTarget() {
+    QCoreApplication::removePostedEvents(this, kMessageEventType);
+}
+
+void MessageTarget::Post(Message m) {
+    QCoreApplication::postEvent(this, new MessageEvent(std::move(m)));
+}
+
+bool MessageTarget::event(QEvent* e) {
+    if (e->type() == kMessageEventType) {
+        OnMessage(static_cast<MessageEvent*>(e)->message);
+        return true;
+    }
+    return QObject::event(e);
+}
+
+}  // namespace oxt
