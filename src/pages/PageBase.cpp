@@ -1,0 +1,27 @@
+#include "pages/PageBase.h"
+
+#include "platform/Messages.h"
+
+namespace oxt {
+
+void PageBase::ApplyCaptions(std::span<const CaptionRow> rows) {
+    if (Language() != kPortuguese && Language() != kSpanish) {
+        return;
+    }
+    for (const auto& row : rows) {
+        m_controls.SetText(row.id, row.text(Language()));
+    }
+}
+
+void PageBase::ReportError(std::string_view text) {
+    m_host.MessageBox(text, kMessageTitle, MB_ICONERROR);
+    m_host.ShowPage(DialogId());
+}
+
+void PageBase::ReportInputError(std::string_view text, int fieldId) {
+    ReportError(text);
+    m_controls.SelectAll(fieldId);
+    m_controls.SetFocus(fieldId);
+}
+
+}  // namespace oxt

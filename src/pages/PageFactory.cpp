@@ -1,0 +1,96 @@
+#include "pages/PageFactory.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace oxt {
+namespace {
+
+// A page whose logic is not built yet: the base operations on an empty template.
+class ShellPage final : public PageBase {
+  public:
+    ShellPage(PageHost& host, Controls& controls, const PageTemplate& t)
+        : PageBase(host, controls), m_template(t) {}
+    int DialogId() const override { return m_template.dialogId; }
+    const PageTemplate& Template() const override { return m_template; }
+
+  private:
+    const PageTemplate& m_template;
+};
+
+using Creator = std::unique_ptr<PageBase> (*)(PageHost&, Controls&);
+
+struct Entry {
+    const PageTemplate& (*templateOf)();
+    Creator create;
+};
+
+template <int Id>
+const PageTemplate& ShellTemplate() {
+    static const PageTemplate t{Id, {}};
+    return t;
+}
+
+template <int Id>
+std::unique_ptr<PageBase> CreateShell(PageHost& host, Controls& controls) {
+    return std::make_unique<ShellPage>(host, controls, ShellTemplate<Id>());
+}
+
+template <class P>
+std::unique_ptr<PageBase> CreateOf(PageHost& host, Controls& controls) {
+    return std::make_unique<P>(host, controls);
+}
+
+#define OXT_SHELL(id)                            \
+    {                                            \
+        id, Entry {                              \
+            &ShellTemplate<id>, &CreateShell<id> \
+        }                                        \
+    }
+#define OXT_PAGE(id, Class)                        \
+    {                                              \
+        id, Entry {                                \
+            &Class::MakeTemplate, &CreateOf<Class> \
+        }                                          \
+    }
+
+const std::map<int, Entry>& Registry() {
+    static const std::map<int, Entry> registry = {
+        OXT_SHELL(199),  // Status
+        OXT_SHELL(193),  // Passwords
+        OXT_SHELL(133),  // Forbids(Outgoing calls)
+        OXT_SHELL(196),  // Forbids(Incoming calls)
+        OXT_SHELL(198),  // Allow
+        OXT_SHELL(186),  // Prefix
+        OXT_SHELL(187),  // CSP
+        OXT_SHELL(188),  // Forward
+        OXT_SHELL(189),  // CLIR
+        OXT_SHELL(137),  // PIN
+        OXT_SHELL(191),  // Reverse Signal
+        OXT_SHELL(192),  // Times
+        OXT_SHELL(184),  // Volume
+        OXT_SHELL(185),  // Call Back
+        OXT_SHELL(197),  // Hot Line
+    };
+    return registry;
+}
+
+const Entry& Find(int dialogId) {
+    auto it = Registry().find(dialogId);
+    if (it == Registry().end()) {
+        throw std::out_of_range("no page with dialog id " + std::to_string(dialogId));
+    }
+    return it->second;
+}
+
+}  // namespace
+
+const PageTemplate& PageTemplateFor(int dialogId) {
+    return Find(dialogId).templateOf();
+}
+
+std::unique_ptr<PageBase> CreatePage(int dialogId, PageHost& host, Controls& controls) {
+    return Find(dialogId).create(host, controls);
+}
+
+}  // namespace oxt
