@@ -69,12 +69,15 @@ int Ioctl(int fd, unsigned long request, void* arg) {
 
 SerialDevice::SerialDevice() {
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_interruptFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 SerialDevice::~SerialDevice() {
     Close();
-    if (m_wakeFd >= 0) {
-        ::close(m_wakeFd);
+    for (int fd : {m_wakeFd, m_interruptFd}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
 }
 
@@ -88,7 +91,7 @@ bool SerialDevice::Open(const std::string& devicePath, const std::string& baudTe
     }
     m_path = devicePath;
     m_lastError = {};
-    if (m_wakeFd < 0) {
+    if (m_wakeFd < 0 || m_interruptFd < 0) {
         Fail(EMFILE);
         return false;
     }
@@ -150,6 +153,8 @@ bool SerialDevice::Open(const std::string& devicePath, const std::string& baudTe
     Ioctl(fd, TIOCMBIS, &bits);
 
     ::tcflush(fd, TCIOFLUSH);
+    std::uint64_t counter;
+    [[maybe_unused]] ssize_t n = ::read(m_interruptFd, &counter, sizeof counter);
     m_fd = fd;
     m_baud = baud;
     return true;
@@ -159,6 +164,9 @@ void SerialDevice::Close() {
     if (!IsOpen()) {
         return;
     }
+    // The exclusive mode belongs to the terminal, not to our descriptor: clear it, or it outlives us
+    // whenever some other descriptor of the terminal is still open.
+    Ioctl(m_fd, TIOCNXCL, nullptr);
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
@@ -238,13 +246,16 @@ SerialDevice::WaitResult SerialDevice::Wait(int timeoutMs) {
             pollMs = pollMs < 0 ? drainMs : std::min(pollMs, drainMs);
         }
 
-        struct pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int rc = ::poll(fds, 2, pollMs);
+        struct pollfd fds[3] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}, {m_interruptFd, POLLIN, 0}};
+        const int rc = ::poll(fds, 3, pollMs);
         if (rc < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return WaitResult::Error;
+        }
+        if (fds[2].revents & POLLIN) {
+            return WaitResult::Interrupted;
         }
         if (fds[1].revents & POLLIN) {
             std::uint64_t counter;
@@ -272,6 +283,43 @@ SerialDevice::WaitResult SerialDevice::Wait(int timeoutMs) {
         if (timeoutMs >= 0 && Clock::now() >= deadline) {
             return WaitResult::Timeout;
         }
+    }
+}
+
+std::size_t SerialDevice::WriteAll(const void* data, std::size_t length, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = Write(bytes + done, length - done);
+        if (n < 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+        if (done == length) {
+            break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            break;
+        }
+        struct pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_interruptFd, POLLIN, 0}};
+        const int rc = ::poll(fds, 2, static_cast<int>(left));
+        if (rc < 0 && errno != EINTR) {
+            break;
+        }
+        if ((fds[1].revents & POLLIN) || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            break;
+        }
+    }
+    return done;
+}
+
+void SerialDevice::Interrupt() {
+    if (m_interruptFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_interruptFd, &one, sizeof one);
     }
 }
 

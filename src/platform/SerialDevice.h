@@ -16,11 +16,12 @@ namespace oxt {
 class SerialDevice {
   public:
     enum class WaitResult {
-        Readable,  // input bytes are queued
-        Drained,   // the output queue, which held bytes, is empty now
-        Woken,     // Wake was called
-        HangUp,    // the other end has gone away
-        Error,     // the device reported an error or cannot be waited on
+        Readable,     // input bytes are queued
+        Drained,      // the output queue, which held bytes, is empty now
+        Woken,        // Wake was called
+        Interrupted,  // Interrupt was called
+        HangUp,       // the other end has gone away
+        Error,        // the device reported an error or cannot be waited on
         Timeout,
     };
 
@@ -44,11 +45,18 @@ class SerialDevice {
     // Non-blocking: the bytes moved (0 when none can move now), or -1 on failure.
     ssize_t Read(void* data, std::size_t length);
     ssize_t Write(const void* data, std::size_t length);
+    // Writes all bytes, waiting for room in the output queue for up to timeoutMs in all; returns the
+    // bytes written, fewer when the time ran out, the device failed or Interrupt was called.
+    std::size_t WriteAll(const void* data, std::size_t length, int timeoutMs);
 
     // Waits up to timeoutMs (negative: no limit) until input arrives, queued output has drained,
     // the device fails or hangs up, or Wake is called.
     WaitResult Wait(int timeoutMs);
+    // Makes the current or next Wait return Woken (once).
     void Wake();
+    // Makes every Wait and WriteAll return at once until the device is opened again; Close uses it
+    // to get the device's users off it.
+    void Interrupt();
 
   private:
     int DrainEstimateMs(int queuedBytes) const;
@@ -56,6 +64,7 @@ class SerialDevice {
 
     int m_fd = -1;
     int m_wakeFd = -1;
+    int m_interruptFd = -1;
     int m_baud = 0;
     std::string m_path;
     SerialError m_lastError;

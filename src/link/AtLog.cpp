@@ -1,0 +1,155 @@
+#include "link/AtLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <iterator>
+#include <string_view>
+
+#include "platform/PortNames.h"
+
+namespace oxt {
+
+namespace {
+
+// Parameter writes whose values are passwords or PIN codes: write access (9996), the software
+// password change (1), the general password (32), the PIN codes (6002, 6004) and the PIN
+// operations (16548 to 16551, 16553).
+constexpr std::string_view kSecretIds[] = {"1",     "32",    "6002",  "6004",  "9996",
+                                           "16548", "16549", "16550", "16551", "16553"};
+
+constexpr std::string_view kWriteCommand = "AT+WPAR=";
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+// Date, time, tag and text; LF inside the text becomes CR LF and the line ends with CR LF, the
+// line ends that a text-mode stream writes, without its doubled CR after a CR.
+std::string FormatEntry(std::time_t now, const char* tag, const std::string& text) {
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    const std::size_t stampLength = std::strftime(stamp, sizeof stamp, "%m/%d/%Y %H:%M:%S ", &local);
+
+    std::string_view body = text;
+    if (!body.empty() && body.back() == '\r') {
+        body.remove_suffix(1);
+    }
+    std::string entry(stamp, stampLength);
+    entry += tag;
+    entry.reserve(entry.size() + body.size() + 2);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\n' && (i == 0 || body[i - 1] != '\r')) {
+            entry += '\r';
+        }
+        entry += body[i];
+    }
+    entry += "\r\n";
+    return entry;
+}
+
+}  // namespace
+
+std::string MaskSecrets(const std::string& command) {
+    if (!StartsWithNoCase(command, kWriteCommand)) {
+        return command;
+    }
+    const std::size_t comma = command.find(',', kWriteCommand.size());
+    if (comma == std::string::npos) {
+        return command;
+    }
+    const std::string_view id(command.data() + kWriteCommand.size(), comma - kWriteCommand.size());
+    if (std::find(std::begin(kSecretIds), std::end(kSecretIds), id) == std::end(kSecretIds)) {
+        return command;
+    }
+    std::string_view tail(command);
+    tail.remove_prefix(comma + 1);
+    std::string ending;
+    while (!tail.empty() && (tail.back() == '\r' || tail.back() == '\0')) {
+        ending.insert(ending.begin(), tail.back());
+        tail.remove_suffix(1);
+    }
+    // Every field of the value part, quoted or not, is replaced.
+    std::string masked = command.substr(0, comma + 1);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t next = tail.find(',', start);
+        const std::string_view field =
+            tail.substr(start, next == std::string_view::npos ? next : next - start);
+        const bool quoted = field.size() >= 2 && field.front() == '"' && field.back() == '"';
+        masked += quoted ? "\"****\"" : "****";
+        if (next == std::string_view::npos) {
+            break;
+        }
+        masked += ',';
+        start = next + 1;
+    }
+    return masked + ending;
+}
+
+AtLog::AtLog(std::string folder, Clock clock) : m_folder(std::move(folder)), m_clock(std::move(clock)) {
+    if (!m_clock) {
+        m_clock = [] { return std::time(nullptr); };
+    }
+}
+
+void AtLog::SetPortName(const std::string& portName) {
+    std::lock_guard lock(m_mutex);
+    m_portName = portName;
+}
+
+std::string AtLog::FilePath() const {
+    std::lock_guard lock(m_mutex);
+    std::string path = m_folder;
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    return path + FilePrefix(m_portName) + "AtLog.txt";
+}
+
+void AtLog::LogTraffic(const std::string& text, bool received) {
+    if (received) {
+        Append("Recv: ", text);
+    } else {
+        Append("Send: ", MaskSecrets(text));
+    }
+}
+
+void AtLog::LogNote(const std::string& text) {
+    Append("", text);
+}
+
+void AtLog::Append(const char* tag, const std::string& text) const {
+    if (text.empty()) {
+        return;
+    }
+    const std::string entry = FormatEntry(m_clock(), tag, text);
+    // O_APPEND with a single write keeps concurrent entries whole; the log may carry what the
+    // terminal answers about passwords, so only its owner may read it.
+    const int fd = ::open(FilePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < entry.size()) {
+        const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace oxt

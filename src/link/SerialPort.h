@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/MessageTarget.h"
+#include "platform/SerialDevice.h"
+#include "platform/SyncPrimitives.h"
+#include "platform/Timing.h"
+
+namespace oxt {
+
+// The serial channel: a read thread that tells the owner when bytes are waiting (WM_COMMNOTIFY with
+// CN_RECEIVE, at most one in flight, gated by m_hPostMsgEvent), and one writer thread per WriteAsync
+// that sends the bytes in 1024-byte chunks, each only after the transmitter was seen idle.
+// Open, Close, ReadData and SwapBuffers run on the owner's thread; WriteAsync may run on any thread.
+class SerialPort {
+  public:
+    static constexpr std::size_t kRecvBufferSize = 2048;
+    static constexpr std::size_t kChunkSize = 1024;
+
+    struct RecvBuffer {
+        uint32_t count = 0;
+        char data[kRecvBufferSize] = {};
+    };
+
+    explicit SerialPort(std::chrono::milliseconds closeSettle = Timing{}.closeSettle);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // 1 when the port is open (also when it already was), 0 on failure; LastError says why.
+    // An empty port name fails without touching any device.
+    int Open(const std::string& portName, const std::string& baudText);
+    // Ends the read thread and any writer before the device is closed, so no WM_COMMNOTIFY is posted
+    // after it returns. Does nothing on a closed channel.
+    void Close();
+    bool IsOpen() const { return m_open.load(); }
+    const SerialError& LastError() const { return m_lastError; }
+
+    void SetOwner(MessageTarget* owner) { m_owner.store(owner); }
+    // Reads min(max, queued) bytes; 0 when none are queued or on failure.
+    uint32_t ReadData(void* buffer, uint32_t max);
+    // Hands the bytes to a writer thread and returns at once; waits only while an earlier write
+    // still runs. The caller keeps data alive until the write has ended.
+    void WriteAsync(const void* data, uint32_t length);
+    void SwapBuffers();
+    // Back to the state after construction: event set, buffers empty, spare released, transmitter
+    // not yet seen idle. Only on a closed channel.
+    void Reinitialise();
+
+    // Called on the writer thread after each chunk went out (bytes of the chunk, bytes written):
+    // lets a caller watch the pacing of the wire.
+    void SetChunkObserver(std::function<void(const char*, std::size_t, std::size_t)> observer) {
+        m_chunkObserver = std::move(observer);
+    }
+
+    // Shared with the owner's line framing, on the owner's thread.
+    ManualResetEvent m_hPostMsgEvent{true};
+    RecvBuffer* m_pFillBuffer = &m_buffers[0];
+    RecvBuffer* m_pSpareBuffer = &m_buffers[1];
+    int m_spareReleased = 1;
+
+  private:
+    void ReadLoop();
+    void WriteLoop(const char* data, uint32_t length);
+    bool WaitTransmitterIdle();
+    bool Usable() const { return m_open.load() && !m_lineDown.load(); }
+
+    SerialDevice m_device;
+    SerialError m_lastError;
+    std::chrono::milliseconds m_closeSettle;
+    std::atomic<bool> m_open{false};
+    std::atomic<bool> m_lineDown{false};  // the read thread ended on a device failure or hang-up
+    std::atomic<MessageTarget*> m_owner{nullptr};
+    Semaphore m_transmitterIdle{0, 1};
+    WriteLock m_writeLock;
+    std::thread m_readThread;
+    std::thread m_writeThread;  // touched only by the holder of m_writeLock
+    std::function<void(const char*, std::size_t, std::size_t)> m_chunkObserver;
+    RecvBuffer m_buffers[2];
+};
+
+}  // namespace oxt
