@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "params/ValueStore.h"
+#include "platform/ProfileDocument.h"
+
+namespace oxt {
+
+// The two sections of the parameter file (and of the operator's script files, which share its form).
+inline constexpr std::string_view kParaSection = "PARA";
+inline constexpr std::string_view kAtSection = "ATCMD";
+
+// The zone the export gives the clock formatter.
+inline constexpr std::string_view kExportClockZone = "-03";
+
+// Every value goes into the file between double quotes, so blanks around it survive the reader.
+std::string QuotedValue(std::string_view value);
+
+// The working parameter file of a port: <program folder>/<prefix>ParaFile.txt, the prefix being the
+// port name made safe for a file name.
+std::string ParameterFilePath(std::string_view programFolder, std::string_view portPrefix);
+
+// The text after the last folder separator of a path.
+std::string FileNamePart(std::string_view path);
+
+// What an export or import tells the operator.
+struct FileReport {
+    bool ok = false;
+    std::string status;     // the status line, when a report was asked for
+    bool errorBox = false;  // the status text is also shown as a message box with the error icon
+    int systemError = 0;    // errno of a file that could not be written or read, else 0
+};
+
+// Writes the value store into the document in the order the terminal is to receive it.
+void ExportParameters(const ValueStore& store, ProfileDocument& file);
+
+// Resets the store's file-fed values to their defaults and fills it from the document; false, changing
+// nothing, when the document has neither parameters nor AT settings.
+bool ImportParameters(ValueStore& store, const ProfileDocument& file);
+
+// Exports into the file at path (expected absent or empty; keys already there are rewritten in place),
+// reading and writing the file once. With report set a success ends with the status line naming the
+// file.
+FileReport ExportParameterFile(const ValueStore& store, const std::string& path, bool report);
+
+// Imports the file at path, reading it once; an unreadable file counts as one without data. With
+// report set the result carries the success line or the no-data message.
+FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report);
+
+}  // namespace oxt
