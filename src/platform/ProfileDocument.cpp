@@ -134,7 +134,7 @@ void ProfileDocument::Parse(std::string_view text) {
         if (!content.empty() && content.front() == '[') {
             const auto close = content.rfind(']');
             if (close != std::string_view::npos && close > 0) {
-                AddSection(std::string(content.substr(1, close - 1)), std::string(raw));
+                AddSection(std::string(Trim(content.substr(1, close - 1))), std::string(raw));
                 continue;
             }
         }
