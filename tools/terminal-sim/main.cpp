@@ -1,6 +1,46 @@
+// oxt-terminal-sim: the simulated GSM desk terminal on a pseudo-terminal.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::fputs("oxt-terminal-sim: not built yet\n", stderr);
-    return 2;
+#include "SimOptions.h"
+#include "SimServer.h"
+#include "TerminalState.h"
+
+int main(int argc, char** argv) {
+    using namespace oxt::sim;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedOptions parsed = ParseSimOptions(args);
+    if (parsed.help) {
+        std::fputs(SimHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.options) {
+        std::fprintf(stderr, "oxt-terminal-sim: %s\nTry 'oxt-terminal-sim --help' for the options.\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    SimOptions options = std::move(*parsed.options);
+
+    TerminalState state = TerminalState::Defaults();
+    std::string error;
+    if (!options.statePath.empty() && !state.Load(options.statePath, &error)) {
+        std::fprintf(stderr, "oxt-terminal-sim: cannot load the state: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.password) {
+        state.softwarePassword = *options.password;
+    }
+    if (options.pin) {
+        state.pin = *options.pin;
+    }
+    if (options.firmware) {
+        state.firmwareVersion = *options.firmware;
+    }
+    for (const auto& [id, value] : options.params) {
+        state.params[id] = value;
+    }
+
+    SimServer server(std::move(options), std::move(state));
+    return server.Run();
 }
