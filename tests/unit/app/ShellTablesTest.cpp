@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/AtCommandDescriptions.h"
+#include "app/PageTable.h"
+#include "app/ShellTexts.h"
+
+namespace oxt {
+namespace {
+
+TEST(PageTable, RowsAreUniqueAndLookupsFindThem) {
+    std::set<int> dialogs;
+    std::set<int> buttons;
+    for (const PageRow& row : kPageTable) {
+        EXPECT_TRUE(dialogs.insert(row.dialogId).second);
+        EXPECT_TRUE(buttons.insert(row.buttonId).second);
+        EXPECT_EQ(PageRowOfDialog(row.dialogId)->index, row.index);
+        EXPECT_EQ(PageRowOfButton(row.buttonId)->index, row.index);
+    }
+    EXPECT_FALSE(PageRowOfDialog(100).has_value());
+    EXPECT_FALSE(PageRowOfButton(1022).has_value()) << "action buttons are not page buttons";
+    EXPECT_EQ(kPageTable[6].caption(kSpanish), "CSO");
+    EXPECT_EQ(kPageTable[2].caption(kPortuguese), "Bloqueios(saintes)");
+}
+
+TEST(AtCommandDescriptions, FirstRowOccurringInTheCommandNamesIt) {
+    struct Case {
+        const char* command;
+        int language;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"AT+CCWA=1,1", kEnglish, "Call Waiting 0495"},
+        {"AT+CCFC=0,3,\"123\",129", kEnglish, "Forward Unconditional 0496"},
+        {"AT+CCFC=2,3,\"5\",129,7,,,20", kPortuguese, "Habilitar desvio se não atende 0498"},
+        {"AT+CCFC=3,4", kSpanish, "Habilitar desvío si apagado 0499"},
+        {"AT+CCFC=4,4", kEnglish, ""},
+        {"AT+CCFC=4,0", kEnglish, "Cancel forward all calls"},
+        {"AT+CCLK=\"13/06/05,14:30:00\"", kSpanish, "Ajustar la fecha y hora 0801&0802"},
+        {"AT+WPAR=33,\"01\"", kEnglish, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AtCommandDescription(c.command, c.language), c.expected) << c.command;
+    }
+}
+
+TEST(ShellTexts, KeepTheirOddSpacingAndSpelling) {
+    EXPECT_EQ(texts::kWriteSuccess(kPortuguese), "Escrito com sucesso! ");
+    EXPECT_EQ(texts::kLoginCantOpenPort(kEnglish), "Error: Can`t open Port:  %s !");
+    EXPECT_EQ(texts::kTransmitCantOpenPort, "can`t open port :  %s !");
+    EXPECT_EQ(texts::kReceiveCantOpenPort, "can`t open port : %s !");
+    EXPECT_EQ(texts::kLanguageNames[2].portuguese, "Portugués ");
+}
+
+}  // namespace
+}  // namespace oxt
