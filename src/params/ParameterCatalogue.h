@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "params/Language.h"
+#include "platform/LocalText.h"
 
 namespace oxt {
 
