@@ -3,6 +3,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "pages/AllowPage.h"
+#include "pages/CallBackPage.h"
+#include "pages/ForbidsIncomingPage.h"
+#include "pages/ForbidsOutgoingPage.h"
+
 namespace oxt {
 namespace {
 
@@ -56,21 +61,21 @@ std::unique_ptr<PageBase> CreateOf(PageHost& host, Controls& controls) {
 
 const std::map<int, Entry>& Registry() {
     static const std::map<int, Entry> registry = {
-        OXT_SHELL(199),  // Status
-        OXT_SHELL(193),  // Passwords
-        OXT_SHELL(133),  // Forbids(Outgoing calls)
-        OXT_SHELL(196),  // Forbids(Incoming calls)
-        OXT_SHELL(198),  // Allow
-        OXT_SHELL(186),  // Prefix
-        OXT_SHELL(187),  // CSP
-        OXT_SHELL(188),  // Forward
-        OXT_SHELL(189),  // CLIR
-        OXT_SHELL(137),  // PIN
-        OXT_SHELL(191),  // Reverse Signal
-        OXT_SHELL(192),  // Times
-        OXT_SHELL(184),  // Volume
-        OXT_SHELL(185),  // Call Back
-        OXT_SHELL(197),  // Hot Line
+        OXT_SHELL(199),                      // Status
+        OXT_SHELL(193),                      // Passwords
+        OXT_PAGE(133, ForbidsOutgoingPage),  // Forbids(Outgoing calls)
+        OXT_PAGE(196, ForbidsIncomingPage),  // Forbids(Incoming calls)
+        OXT_PAGE(198, AllowPage),            // Allow
+        OXT_SHELL(186),                      // Prefix
+        OXT_SHELL(187),                      // CSP
+        OXT_SHELL(188),                      // Forward
+        OXT_SHELL(189),                      // CLIR
+        OXT_SHELL(137),                      // PIN
+        OXT_SHELL(191),                      // Reverse Signal
+        OXT_SHELL(192),                      // Times
+        OXT_SHELL(184),                      // Volume
+        OXT_PAGE(185, CallBackPage),         // Call Back
+        OXT_SHELL(197),                      // Hot Line
     };
     return registry;
 }
