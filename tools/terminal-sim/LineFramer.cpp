@@ -27,6 +27,10 @@ std::vector<LineFramer::Event> LineFramer::Feed(std::string_view bytes) {
             m_raw.clear();
             m_strayOnly = true;
             m_overlong = false;
+        } else if (c == '\b' || c == '\x7f') {
+            if (!m_text.empty()) {
+                m_text.pop_back();  // a person at a serial terminal corrects a typo
+            }
         } else if (m_text.size() < kMaxCommand) {
             m_text += c;
         } else {

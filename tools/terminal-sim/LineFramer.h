@@ -8,7 +8,8 @@ namespace oxt::sim {
 
 // Cuts the received byte stream into command lines at CR. LF and NUL are not part of a command (the
 // login's password command carries a NUL after its CR); between commands they are reported as "stray"
-// bytes so the transcript still shows everything that arrived.
+// bytes so the transcript still shows everything that arrived. Backspace (BS or DEL) removes the last
+// character, for a person typing at a serial terminal program.
 class LineFramer {
   public:
     static constexpr size_t kMaxCommand = 4096;

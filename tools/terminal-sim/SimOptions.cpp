@@ -111,7 +111,8 @@ Faults (N counts the non-empty command lines received, from 1):
 
   --help                   show this text and end
 
-Protocol: commands end with CR; LF and NUL bytes are ignored. Every line sent ends with CR LF.
+Protocol: commands end with CR; LF and NUL bytes are ignored, BS and DEL erase the last character.
+Every line sent ends with CR LF.
   AT+WPAR=9996,"pw"   open write access        AT+WPAR=ID,"value"   write a parameter
   AT+WPAR=9999        end of writing           AT+WPAR=9995          quit write mode
   AT+WPAR=1,"old","new","new"  change the software password

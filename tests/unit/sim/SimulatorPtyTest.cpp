@@ -298,6 +298,38 @@ TEST(SimulatorOverPty, SendsAnswersByteByByte) {
     EXPECT_GT(chunks.size(), 1u);
 }
 
+TEST(SimulatorOverPty, BaudRateDeliversAtWirePace) {
+    // 300 bit/s: 33 ms per byte, so the answer cannot arrive in one piece.
+    SimProcess sim({"--baud", "300"});
+    ASSERT_TRUE(sim.Started());
+    PtyClient client(sim.PtyPath());
+
+    client.Send("AT\r");
+    auto chunks = client.ReadChunks(4);
+    std::string all;
+    for (const auto& chunk : chunks) {
+        all += chunk;
+    }
+    EXPECT_EQ(all, "OK\r\n");
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_LT(chunks.front().size(), 4u);
+}
+
+TEST(SimulatorOverPty, FaultsShapeWhatReachesTheProgram) {
+    SimProcess sim({"--echo", "--unsolicited", "2:+CPIN: READY", "--garble", "3:final"});
+    ASSERT_TRUE(sim.Started());
+    PtyClient client(sim.PtyPath());
+
+    client.Send("AT\r");
+    EXPECT_EQ(client.ReadAnswer(), Lines({"AT", "OK"}));
+    client.Send("AT+RPAR=18002\r");
+    EXPECT_EQ(client.ReadAnswer(), Lines({"AT+RPAR=18002", "+RPAR: 75", "+CPIN: READY", "OK"}));
+    client.Send("AT\r");
+    EXPECT_EQ(client.ReadLines(2), Lines({"AT", "O#"}));
+    EXPECT_EQ(sim.SentLines(),
+              Lines({"AT", "OK", "AT+RPAR=18002", "+RPAR: 75", "+CPIN: READY", "OK", "AT", "O#"}));
+}
+
 TEST(SimulatorOverPty, LinkNamesTheDeviceWhileRunning) {
     SimProcess sim({"--link", "./oxt-terminal"});
     ASSERT_TRUE(sim.Started());

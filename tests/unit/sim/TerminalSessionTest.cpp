@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SimOptions.h"
+#include "TerminalSession.h"
+#include "TerminalState.h"
+
+namespace {
+
+using oxt::sim::FaultOptions;
+using oxt::sim::LineFault;
+using oxt::sim::ParseSimOptions;
+using oxt::sim::TerminalSession;
+using oxt::sim::TerminalState;
+using Lines = std::vector<std::string>;
+
+constexpr std::int64_t kNow = 1370453400;
+
+FaultOptions Faults(const std::vector<std::string>& args) {
+    auto parsed = ParseSimOptions(args);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    return parsed.options ? parsed.options->faults : FaultOptions{};
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> commands;
+    std::vector<Lines> answers;  // the lines sent for each command
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FaultInjection : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultInjection, ShapesTheAnswers) {
+    const auto& param = GetParam();
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, Faults(param.args));
+    ASSERT_EQ(param.commands.size(), param.answers.size());
+    for (size_t i = 0; i < param.commands.size(); ++i) {
+        EXPECT_EQ(session.Handle(param.commands[i], false, kNow).lines, param.answers[i])
+            << param.commands[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultInjection,
+    ::testing::Values(
+        FaultCase{"NoFaults", {}, {"AT+RPAR=33"}, {{"+RPAR: 00", "OK"}}},
+        FaultCase{
+            "RefuseIdForReadsAndWrites",
+            {"--refuse-id", "33"},
+            {"AT+RPAR=33", "AT+RPAR=35", "AT+WPAR=9996,\"1234\"", "AT+WPAR=33,\"01\"", "AT+WPAR=35,\"01\""},
+            {{"ERROR"}, {"+RPAR: 00", "OK"}, {"OK"}, {"ERROR"}, {"OK"}}},
+        FaultCase{"RefuseIdRangeForWritesOnlyWithCmeCode",
+                  {"--refuse-id", "3001-3050:write", "--cme-error", "10"},
+                  {"AT+RPAR=3010", "AT+WPAR=9996,\"1234\"", "AT+WPAR=3010,\"1\"", "AT+WPAR=3051,\"1\""},
+                  {{"+RPAR: EMPTY", "OK"}, {"OK"}, {"+CME ERROR: 10"}, {"ERROR"}}},
+        FaultCase{"RefuseCommandByPrefixIgnoringCase",
+                  {"--refuse-command", "at&w", "--refuse-command", "AT+CCFC=2"},
+                  {"AT&W", "AT+CCFC=2,2", "AT+CCFC=1,2"},
+                  {{"ERROR"}, {"ERROR"}, {"+CCFC: 0,7", "OK"}}},
+        FaultCase{"DropWholeAnswerFinalOrLine",
+                  {"--drop", "1", "--drop", "2:final", "--drop", "3:1"},
+                  {"AT+RPAR=33", "AT+RPAR=33", "AT+RPAR=33", "AT+RPAR=33"},
+                  {{}, {"+RPAR: 00"}, {"OK"}, {"+RPAR: 00", "OK"}}},
+        FaultCase{"GarbleSecondCharacter",
+                  {"--garble", "1:final", "--garble", "2"},
+                  {"AT+RPAR=33", "AT"},
+                  {{"+RPAR: 00", "O#"}, {"O#"}}},
+        FaultCase{"UnsolicitedBeforeFinalResult",
+                  {"--unsolicited", "*:RDY", "--unsolicited", "2:+CMTI: \"SM\",1"},
+                  {"AT", "AT+RPAR=33"},
+                  {{"RDY", "OK"}, {"+RPAR: 00", "RDY", "+CMTI: \"SM\",1", "OK"}}},
+        FaultCase{"EchoBeforeAnswer", {"--echo"}, {"AT+RPAR=33"}, {{"AT+RPAR=33", "+RPAR: 00", "OK"}}},
+        FaultCase{"OverlongLineBeforeAnswer",
+                  {"--overlong", "2:5"},
+                  {"AT", "AT", "AT"},
+                  {{"OK"}, {"XXXXX", "OK"}, {"OK"}}},
+        FaultCase{
+            "SilentAfterN", {"--silent-after", "2"}, {"AT", "AT", "AT", "AT"}, {{"OK"}, {"OK"}, {}, {}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(TerminalSession, HangUpComesAtTheCommandAfterN) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, Faults({"--hangup-after", "2"}));
+    EXPECT_FALSE(session.Handle("AT", false, kNow).hangUp);
+    EXPECT_FALSE(session.Handle("AT", false, kNow).hangUp);
+    auto third = session.Handle("AT", false, kNow);
+    EXPECT_TRUE(third.hangUp);
+    EXPECT_TRUE(third.lines.empty());
+}
+
+TEST(TerminalSession, RefusedAndSilencedCommandsChangeNothing) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, Faults({"--refuse-id", "33", "--silent-after", "3"}));
+    session.Handle("AT+WPAR=9996,\"1234\"", false, kNow);
+    auto refused = session.Handle("AT+WPAR=33,\"01\"", false, kNow);
+    EXPECT_FALSE(refused.stateChanged);
+    EXPECT_FALSE(refused.notes.empty());
+    EXPECT_TRUE(session.Handle("AT+WPAR=35,\"01\"", false, kNow).stateChanged);
+    auto silenced = session.Handle("AT+WPAR=5,\"01\"", false, kNow);
+    EXPECT_FALSE(silenced.stateChanged);
+    EXPECT_EQ(state.params.at(33), "00");
+    EXPECT_EQ(state.params.at(35), "01");
+    EXPECT_EQ(state.params.at(5), "00");
+}
+
+TEST(TerminalSession, EmptyLinesAreNeitherAnsweredNorCounted) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, Faults({"--drop", "1"}));
+    EXPECT_TRUE(session.Handle("", false, kNow).lines.empty());
+    EXPECT_TRUE(session.Handle("AT", false, kNow).lines.empty()) << "the first real command is number 1";
+    EXPECT_EQ(session.Handle("AT", false, kNow).lines, Lines({"OK"}));
+    EXPECT_EQ(session.CommandCount(), 2);
+}
+
+TEST(TerminalSession, OverlongCommandIsRefused) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, {});
+    EXPECT_EQ(session.Handle("AT+RPAR=33", true, kNow).lines, Lines({"ERROR"}));
+}
+
+}  // namespace
