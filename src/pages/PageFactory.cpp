@@ -7,6 +7,9 @@
 #include "pages/CallBackPage.h"
 #include "pages/ForbidsIncomingPage.h"
 #include "pages/ForbidsOutgoingPage.h"
+#include "pages/PasswordsPage.h"
+#include "pages/PinPage.h"
+#include "pages/StatusPage.h"
 
 namespace oxt {
 namespace {
@@ -61,8 +64,8 @@ std::unique_ptr<PageBase> CreateOf(PageHost& host, Controls& controls) {
 
 const std::map<int, Entry>& Registry() {
     static const std::map<int, Entry> registry = {
-        OXT_SHELL(199),                      // Status
-        OXT_SHELL(193),                      // Passwords
+        OXT_PAGE(199, StatusPage),           // Status
+        OXT_PAGE(193, PasswordsPage),        // Passwords
         OXT_PAGE(133, ForbidsOutgoingPage),  // Forbids(Outgoing calls)
         OXT_PAGE(196, ForbidsIncomingPage),  // Forbids(Incoming calls)
         OXT_PAGE(198, AllowPage),            // Allow
@@ -70,7 +73,7 @@ const std::map<int, Entry>& Registry() {
         OXT_SHELL(187),                      // CSP
         OXT_SHELL(188),                      // Forward
         OXT_SHELL(189),                      // CLIR
-        OXT_SHELL(137),                      // PIN
+        OXT_PAGE(137, PinPage),              // PIN
         OXT_SHELL(191),                      // Reverse Signal
         OXT_SHELL(192),                      // Times
         OXT_SHELL(184),                      // Volume
