@@ -1,7 +1,7 @@
 #include "pages/PasswordsPage.h"
 
-#include "pages/WriteCommand.h"
 #include "pages/TextChecks.h"
+#include "pages/WriteCommand.h"
 #include "platform/Messages.h"
 
 namespace oxt {
@@ -18,7 +18,8 @@ const CaptionRow kCaptions[] = {
      {"Change Software Password", "Alterar senha de software", "Cambiar la contraseña de software"}},
     {PasswordsPage::kOldLabel, {"&Old Password:", "Senha atual:", "Contraseña actual:"}},
     {PasswordsPage::kNewLabel, {"&New Password:", "Nova senha:", "Nueva contraseña:"}},
-    {PasswordsPage::kConfirmLabel, {"&Confirm Password:", "Confirmar nova senha:", "Confirmar nueva contraseña:"}},
+    {PasswordsPage::kConfirmLabel,
+     {"&Confirm Password:", "Confirmar nova senha:", "Confirmar nueva contraseña:"}},
     {PasswordsPage::kSoftwareRange, {"[4 ~ 12] characters", "[4 ~ 12] caracteres", "[4 ~ 12] caracteres"}},
     {PasswordsPage::kSoftwareConfirm, {"Confirm", "Alterar", "Cambiar"}},
     {PasswordsPage::kGeneralTitle, {"General Password", "Senha geral", "General contraseña"}},
@@ -60,7 +61,11 @@ const PageTemplate& PasswordsPage::MakeTemplate() {
     static const PageTemplate t{
         kDialogId,
         {
-            {.id = kSoftwareTitle, .kind = K::Static, .caption = "Software Password", .row = 0, .columnSpan = 3},
+            {.id = kSoftwareTitle,
+             .kind = K::Static,
+             .caption = "Software Password",
+             .row = 0,
+             .columnSpan = 3},
             {.id = kChangeSoftware,
              .kind = K::CheckBox,
              .caption = "Change Software Password",
@@ -74,7 +79,11 @@ const PageTemplate& PasswordsPage::MakeTemplate() {
              .digitsOnly = true,
              .masked = true,
              .disabled = true},
-            {.id = kSoftwareRange, .kind = K::Static, .caption = "[4 ~ 12] characters", .row = 2, .column = 2},
+            {.id = kSoftwareRange,
+             .kind = K::Static,
+             .caption = "[4 ~ 12] characters",
+             .row = 2,
+             .column = 2},
             {.id = kNewLabel, .kind = K::Static, .caption = "&New Password:", .row = 3, .column = 0},
             {.id = kNewPassword,
              .kind = K::Edit,
@@ -97,8 +106,17 @@ const PageTemplate& PasswordsPage::MakeTemplate() {
              .row = 5,
              .column = 2,
              .disabled = true},
-            {.id = kGeneralTitle, .kind = K::Static, .caption = "General Password", .row = 6, .columnSpan = 3},
-            {.id = kGeneralPassword, .kind = K::Edit, .row = 7, .column = 1, .digitsOnly = true, .masked = true},
+            {.id = kGeneralTitle,
+             .kind = K::Static,
+             .caption = "General Password",
+             .row = 6,
+             .columnSpan = 3},
+            {.id = kGeneralPassword,
+             .kind = K::Edit,
+             .row = 7,
+             .column = 1,
+             .digitsOnly = true,
+             .masked = true},
             {.id = kGeneralRange, .kind = K::Static, .caption = "6 characters", .row = 7, .column = 2},
             {.id = kGeneralConfirm, .kind = K::StyledButton, .caption = "Confirm", .row = 8, .column = 2},
         }};
@@ -214,7 +232,8 @@ void PasswordsPage::ChangeSoftwarePassword() {
     }
     m_host.SetNewPasswords(m_newPassword, m_confirmPassword);
     if (!m_host.OpenPort()) {
-        m_host.MessageBox(Format(Tr(kCannotOpenPort), m_host.PortName().c_str()), kMessageTitle, MB_ICONERROR);
+        m_host.MessageBox(Format(Tr(kCannotOpenPort), m_host.PortName().c_str()), kMessageTitle,
+                          MB_ICONERROR);
         return;
     }
     // The main window reports the outcome and closes the port when the task has ended.

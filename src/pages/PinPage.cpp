@@ -36,8 +36,8 @@ const LocalText kPinTooShort{"Error: The PIN Code no less than 4 characters!",
 const LocalText kPinTooLong{"Error: The PIN Code no more than 8 characters!",
                             "Erro: O código PIN não pode ter mais de 8 caracteres!",
                             "Error: El código PIN no puede tener más de 8 caracteres!"};
-const LocalText kPinMismatch{"Error: Confirm PIN Code isn`t same as New PIN Code!", "Erro: Códigos PIN diferentes!",
-                             "Error: El PIN diferentes!"};
+const LocalText kPinMismatch{"Error: Confirm PIN Code isn`t same as New PIN Code!",
+                             "Erro: Códigos PIN diferentes!", "Error: El PIN diferentes!"};
 
 // Everything on the page but the PIN setting box follows that box.
 constexpr int kDependents[] = {PinPage::kOldPin,        PinPage::kNewPin,       PinPage::kConfirmPin,
@@ -52,7 +52,11 @@ const PageTemplate& PinPage::MakeTemplate() {
         kDialogId,
         {
             {.id = kSettingTitle, .kind = K::Static, .caption = "PIN Code Setting", .row = 0, .hidden = true},
-            {.id = kPinSetting, .kind = K::CheckBox, .caption = "Enable PIN Code Setting", .row = 1, .columnSpan = 3},
+            {.id = kPinSetting,
+             .kind = K::CheckBox,
+             .caption = "Enable PIN Code Setting",
+             .row = 1,
+             .columnSpan = 3},
             {.id = kPinAtStartup,
              .kind = K::CheckBox,
              .caption = "Enable PIN Code on the Start Up",

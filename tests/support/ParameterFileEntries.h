@@ -12,7 +12,7 @@ namespace oxt::test {
 
 // The keys and values (quotes stripped by the reader) of one section of a profile file, in file order.
 inline std::vector<std::pair<std::string, std::string>> SectionEntries(const std::string& path,
-                                                                        std::string_view section) {
+                                                                       std::string_view section) {
     ProfileDocument file;
     file.Load(path);
     std::vector<std::string> keys;

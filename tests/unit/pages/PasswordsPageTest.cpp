@@ -96,8 +96,12 @@ struct SoftwareCase {
     std::string message;
     int field;
 };
+void PrintTo(const SoftwareCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
-class SoftwarePasswordChecks : public PasswordsPageTest, public ::testing::WithParamInterface<SoftwareCase> {};
+class SoftwarePasswordChecks : public PasswordsPageTest,
+                               public ::testing::WithParamInterface<SoftwareCase> {};
 
 TEST_P(SoftwarePasswordChecks, TheFirstFailingCheckIsReportedAndNothingIsSent) {
     const auto& c = GetParam();
@@ -195,6 +199,9 @@ struct GeneralCase {
     std::string password;
     std::string message;
 };
+void PrintTo(const GeneralCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GeneralPasswordRefused : public PasswordsPageTest, public ::testing::WithParamInterface<GeneralCase> {};
 
@@ -207,12 +214,12 @@ TEST_P(GeneralPasswordRefused, ReportsAndLeavesStoreAndFileAlone) {
     EXPECT_FALSE(std::filesystem::exists(host.parameterFilePath));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, GeneralPasswordRefused,
-    ::testing::Values(GeneralCase{"Empty", "", "Please input the General Password."},
-                      GeneralCase{"SevenDigits", "1234567",
-                                  "Error: The General Password no more than 6 characters!"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Checks, GeneralPasswordRefused,
+                         ::testing::Values(GeneralCase{"Empty", "", "Please input the General Password."},
+                                           GeneralCase{
+                                               "SevenDigits", "1234567",
+                                               "Error: The General Password no more than 6 characters!"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PasswordsPageTest, AGeneralPasswordOfOneToSixDigitsIsWrittenAsTheFilesOnlyEntry) {
     for (std::string password : {"7", "123456"}) {
@@ -240,7 +247,8 @@ TEST_F(PasswordsPageTest, AGeneralPasswordWithThePortUnavailableIsStoredButNotWr
     host.portName = "ttyUSB3";
     controls.SetText(P::kGeneralPassword, "4321");
     page.OnClicked(P::kGeneralConfirm);
-    EXPECT_EQ(host.statuses, (std::vector<std::pair<std::string, bool>>{{"can`t open port :  ttyUSB3 !", false}}));
+    EXPECT_EQ(host.statuses,
+              (std::vector<std::pair<std::string, bool>>{{"can`t open port :  ttyUSB3 !", false}}));
     EXPECT_EQ(host.store.Get(32), "4321");
     EXPECT_FALSE(std::filesystem::exists(host.parameterFilePath));
     EXPECT_EQ(host.writeTasksStarted, 0);

@@ -15,7 +15,8 @@ namespace {
 using P = PinPage;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-constexpr int kDependents[] = {P::kOldPin, P::kNewPin, P::kConfirmPin, P::kChangeConfirm, P::kPinAtStartup, P::kPinCode};
+constexpr int kDependents[] = {P::kOldPin,        P::kNewPin,       P::kConfirmPin,
+                               P::kChangeConfirm, P::kPinAtStartup, P::kPinCode};
 
 class PinPageTest : public ::testing::Test {
   protected:
@@ -150,6 +151,9 @@ struct ChangeCase {
     std::string message;
     int field;
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PinChangeChecks : public PinPageTest, public ::testing::WithParamInterface<ChangeCase> {};
 
@@ -237,7 +241,8 @@ TEST_F(PinPageTest, AChangeWithThePortUnavailableStoresButWritesNothing) {
     SetPinSetting(true);
     TypeChange("1111", "2222", "2222");
     page.OnClicked(P::kChangeConfirm);
-    EXPECT_EQ(host.statuses, (std::vector<std::pair<std::string, bool>>{{"can`t open port :  COM1 !", false}}));
+    EXPECT_EQ(host.statuses,
+              (std::vector<std::pair<std::string, bool>>{{"can`t open port :  COM1 !", false}}));
     EXPECT_EQ(host.store.pin.operation, kPinChange);
     EXPECT_FALSE(std::filesystem::exists(host.parameterFilePath));
     EXPECT_EQ(host.writeTasksStarted, 0);
