@@ -5,6 +5,7 @@
 
 #include "pages/MemoryControls.h"
 #include "pages/PinPage.h"
+#include "params/ParameterFile.h"
 #include "platform/Messages.h"
 #include "support/ParameterFileEntries.h"
 #include "support/RecordingHost.h"
@@ -254,6 +255,36 @@ TEST_F(PinPageTest, TheChangeDoesNothingWhileThePinSettingIsOff) {
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(host.portOpens_count, 0);
     EXPECT_EQ(host.store.pin.operation, kPinNone);
+}
+
+// What Transmit sends for the page: its SaveToStore followed by the export of the store.
+TEST_F(PinPageTest, TransmitExportsTheStartUpSetting) {
+    struct Case {
+        const char* what;
+        bool setting, startup;
+        std::string flag16207;
+        const char* pinKey;  // the key that carries the PIN, or none
+    };
+    const Case cases[] = {
+        {"SettingOff", false, true, "00", nullptr},
+        {"StartUpOn", true, true, "01", "16549"},
+        {"StartUpOff", true, false, "01", "16551"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPinSetting(c.setting);
+        controls.SetChecked(P::kPinAtStartup, c.startup);
+        controls.SetText(P::kPinCode, "4321");
+        ASSERT_TRUE(page.CheckInput());
+        page.SaveToStore();
+        ProfileDocument file;
+        ExportParameters(host.store, file);
+        EXPECT_EQ(file.GetString(kParaSection, "16207"), c.flag16207);
+        for (const char* key : {"16548", "16549", "16550", "16551"}) {
+            const bool expected = c.pinKey != nullptr && std::string(key) == c.pinKey;
+            EXPECT_EQ(file.GetString(kParaSection, key, "absent"), expected ? "4321" : "absent") << key;
+        }
+    }
 }
 
 TEST_F(PinPageTest, ErrorsAndCaptionsFollowTheLanguage) {
