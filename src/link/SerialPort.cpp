@@ -25,10 +25,15 @@ SerialPort::~SerialPort() {
     Close();
     // A write asked for while the channel was closed may still be finishing.
     m_writeLock.Lock();
+    JoinWriter();
+    m_writeLock.Unlock();
+}
+
+void SerialPort::JoinWriter() {
+    std::lock_guard guard(m_writerMutex);
     if (m_writeThread.joinable()) {
         m_writeThread.join();
     }
-    m_writeLock.Unlock();
 }
 
 int SerialPort::Open(const std::string& portName, const std::string& baudText) {
@@ -76,9 +81,7 @@ void SerialPort::Close() {
         m_readThread.join();
     }
     m_writeLock.Lock();
-    if (m_writeThread.joinable()) {
-        m_writeThread.join();
-    }
+    JoinWriter();
     m_writeLock.Unlock();
     m_device.Close();
     if (m_closeSettle.count() > 0) {
@@ -101,7 +104,10 @@ uint32_t SerialPort::ReadData(void* buffer, uint32_t max) {
 
 void SerialPort::WriteAsync(const void* data, uint32_t length) {
     m_writeLock.Lock();
-    // The previous writer released the lock as its last step, so this join is short.
+    // A writer may end and hand the write lock on before the thread that started it has stored its
+    // handle; the handle has a mutex of its own. The previous writer released the lock as its last
+    // step, so the join is short.
+    std::lock_guard guard(m_writerMutex);
     if (m_writeThread.joinable()) {
         m_writeThread.join();
     }

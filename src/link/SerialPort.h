@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,7 @@ class SerialPort {
     void ReadLoop();
     void WriteLoop(const char* data, uint32_t length);
     bool WaitTransmitterIdle();
+    void JoinWriter();
     bool Usable() const { return m_open.load() && !m_lineDown.load(); }
 
     SerialDevice m_device;
@@ -81,7 +83,8 @@ class SerialPort {
     Semaphore m_transmitterIdle{0, 1};
     WriteLock m_writeLock;
     std::thread m_readThread;
-    std::thread m_writeThread;  // touched only by the holder of m_writeLock
+    std::mutex m_writerMutex;  // guards m_writeThread
+    std::thread m_writeThread;
     std::function<void(const char*, std::size_t, std::size_t)> m_chunkObserver;
     RecvBuffer m_buffers[2];
 };
