@@ -56,7 +56,7 @@ class SerialPort {
     void Reinitialise();
 
     // Called on the writer thread after each chunk went out (bytes of the chunk, bytes written):
-    // lets a caller watch the pacing of the wire.
+    // lets a caller watch the pacing of the wire. Set it before the first write.
     void SetChunkObserver(std::function<void(const char*, std::size_t, std::size_t)> observer) {
         m_chunkObserver = std::move(observer);
     }
