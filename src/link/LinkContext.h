@@ -15,6 +15,7 @@
 
 namespace oxt {
 
+class AtLog;
 class CCommThread;
 class CSendDataFIFO;
 class CommandPort;
@@ -84,16 +85,21 @@ class LinkContext {
     void NotifyMain(Message m);
 
     // --- Workers. Start() creates both workers on their own threads (once); Stop() ends them,
-    // CCommThread first: raise priority, quit, wait up to Timings().workerShutdown each. Returns false
-    // when a worker did not end in time.
+    // CCommThread first: raise priority, quit, wait up to Timings().workerShutdown each.
+    struct StopResult {
+        bool commStopped = true;  // false: CCommThread did not end in time
+        bool fifoStopped = true;  // false: CSendDataFIFO did not end in time
+    };
     void Start();
-    bool Stop();
+    StopResult Stop();
     bool Started() const { return m_commThread != nullptr; }
     CCommThread* CommThread() { return m_commThread.get(); }
     CSendDataFIFO* FifoThread() { return m_fifoThread.get(); }
     // Posts to the workers (dropped when they are not started).
     void PostToComm(Message m);
     void PostToFifo(Message m);
+    // Tests that run CCommThread alone put a recorder where the request queue would be.
+    void SetFifoTarget(MessageTarget* target) { m_fifoOverride = target; }
     // True while CCommThread runs a task (Exit is refused then).
     bool CommBusy() const;
 
@@ -134,10 +140,12 @@ class LinkContext {
     std::string m_logFolder;
     int m_osFamily = kOsFamilyNt;
 
+    std::unique_ptr<AtLog> m_log;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<CommandPort> m_portCommands;
     CommandPort* m_commandOverride = nullptr;
     std::atomic<MessageTarget*> m_mainWindow{nullptr};
+    MessageTarget* m_fifoOverride = nullptr;
 
     ManualResetEvent m_readyEvent{true};
     std::unique_ptr<CCommThread> m_commThread;

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/MessageTarget.h"
+#include "platform/ProfileDocument.h"
+#include "platform/SyncPrimitives.h"
+
+namespace oxt {
+
+class LinkContext;
+
+// The worker that talks AT to the terminal: it runs one task at a time as a small state machine that
+// sends a command, waits for the answer lines and, on the final line, sends the next command or ends.
+// It lives on its own thread (hosted by a WorkerThread) and is reached only by posted messages:
+// WM_START_TASK_NOTIFY (from the request queue), WM_RESET_TASK_NOTIFY (from the main window's
+// watchdog) and WM_COMM_RECV_NOTIFY (one per received line, payload std::string; none for the kick
+// that runs a task's first step). Results go to the main window as numbered notifications.
+class CCommThread final : public MessageTarget {
+  public:
+    // States: idle, else the running task's code plus one.
+    static constexpr int kIdle = 0;
+
+    // Room for one command and its terminator.
+    static constexpr uint32_t kSendBufferSize = 1024;
+
+    explicit CCommThread(LinkContext& context);
+    ~CCommThread() override;
+
+    // True while a task runs; safe from any thread.
+    bool Busy() const { return m_state.load() != kIdle; }
+    int State() const { return m_state.load(); }
+
+    // The cancellable pacing delay before "AT&W"; setting it cuts a pending wait short.
+    ManualResetEvent& ComDelayEvent() { return m_comDelayEvent; }
+
+    // --- Answer classification (pure).
+    // "OK" or "ERROR" as the whole line, or a line beginning "+CME ERROR:"; case does not matter.
+    static bool IsFinal(std::string_view line);
+    // "ERROR" as the whole line, or a line beginning "+CME ERROR:".
+    static bool IsError(std::string_view line);
+    // The text after the first ':' with leading blanks skipped (the whole line when it has none).
+    static std::string_view ValueAfterColon(std::string_view line);
+
+    // --- Command builders. Each fills the send buffer with the command and its CR and returns true;
+    // a command that would not fit the buffer, or that would carry a CR, LF or NUL of its own (which
+    // would end it early or smuggle a second command), is refused: false, buffer unchanged.
+    bool BuildSingle(std::string_view text);
+    bool BuildPair(std::string_view first, std::string_view second);
+    bool BuildParaRead(std::string_view id);
+    bool BuildParaWrite(std::string_view key, std::string_view value);
+    bool BuildAtWrite(std::string_view key, std::string_view value);
+    bool BuildPasswordCommand(std::string_view password);
+    bool BuildPasswordChange(std::string_view current, std::string_view next);
+    // The command as built, with its CR.
+    std::string_view SendBuffer() const { return {m_sendBuffer.data(), m_sendLength}; }
+
+  protected:
+    void OnMessage(Message& m) override;
+    void OnThreadExit() override;
+
+  private:
+    enum class Answer { None, Ok, Error };
+
+    // Read task steps.
+    enum ReadStep { kReadStart = 1, kReadIds = 2, kReadQueries = 3 };
+    // Write task steps.
+    enum WriteStep {
+        kWriteStart = 0,
+        kWritePassword = 1,
+        kWriteParams = 2,
+        kWriteAtCommands = 3,
+        kWriteEndWriting = 4,
+        kWriteQuit = 5,
+        kWriteStore = 6
+    };
+    // Change-password steps.
+    enum ModifyStep { kModifyStart = 0, kModifyPassword = 1, kModifyChange = 2, kModifyQuit = 3 };
+
+    void OnStartTask(const Message& m);
+    void OnResetTask();
+    void OnRecv(const std::string* line);
+
+    void ReadStepRun(const std::string* line, Answer answer);
+    void WriteStepRun(const std::string* line, Answer answer);
+    void ModifyStepRun(Answer answer);
+
+    // Read task.
+    void SendNextReadId(bool first);
+    void StartQueries();
+    void SendQuery(std::size_t index);
+    void EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    void ResetReadCounters();
+
+    // Write task.
+    void WriteParamAnswer(Answer answer);
+    void SendParamWrite(std::size_t index);
+    void StartAtStage();
+    void SendAtWrite(std::size_t index);
+    void SendEndWriting();
+    void SendQuitWriteMode();
+    void EndWrite(uint32_t msg, uintptr_t wParam, const char* note);
+
+    // Sends what the last builder put in the send buffer. False when the builder refused the command:
+    // nothing is sent and the caller treats the item as refused by the terminal.
+    bool SendBuilt(bool built);
+    void Send();
+    void EndTask();
+    void NotifyMain(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+    void Pace();
+    void SetBuffer(std::string_view command);
+    std::string Command() const;  // the send buffer without its CR
+    void RecordLastCommand();
+    bool IsSecretRead() const;
+
+    LinkContext& m_context;
+
+    // Send buffer and its length; the command always ends with the CR terminator.
+    std::array<char, kSendBufferSize> m_sendBuffer{};
+    uint32_t m_sendLength = 0;
+
+    std::atomic<int> m_state{kIdle};
+    int m_readStep = kReadStart;
+    int m_writeStep = kWriteStart;
+    int m_modifyStep = kModifyStart;
+    // Set by a start and cleared by the kick that follows it: a line queued in between arrived
+    // before the task sent anything and so cannot answer it.
+    bool m_awaitingKick = false;
+
+    ManualResetEvent m_comDelayEvent{false};
+
+    // Read task counters.
+    std::size_t m_readIndex = 0;
+    std::size_t m_readCount = 0;
+    std::size_t m_readSkipped = 0;
+    std::string m_currentId;
+    std::string m_readMode;
+    std::size_t m_queryIndex = 0;
+    std::size_t m_queryCount = 0;
+    int m_answerNumber = 0;
+
+    // Write task: the item list of the running stage, its counters and the PIN flags.
+    std::vector<std::string> m_keys;
+    std::vector<std::string> m_values;
+    std::size_t m_writeIndex = 0;
+    std::size_t m_writeCount = 0;
+    std::string m_lastKey;
+    bool m_atWritten = false;
+    bool m_failed16550 = false;
+    bool m_pinStepPending = false;
+    bool m_pinSent = false;
+
+    // The parameter file while a read or a write runs: loaded once, saved once at the end of a read.
+    ProfileDocument m_file;
+    std::string m_filePath;
+};
+
+}  // namespace oxt
