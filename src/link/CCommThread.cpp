@@ -8,6 +8,7 @@
 #include "link/CommandPort.h"
 #include "link/LinkContext.h"
 #include "link/ReadLists.h"
+#include "link/TaskRequest.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterRecording.h"
 #include "params/ValueStore.h"
@@ -77,7 +78,8 @@ bool IsOneOf(int id, const int (&ids)[N]) {
 
 // The task code of a start message: the request queue passes its head request, which it keeps.
 int StartTaskCode(const Message& m) {
-    return static_cast<int>(m.wParam);
+    const auto* request = reinterpret_cast<const TaskRequest*>(m.wParam);
+    return request != nullptr ? request->code : -1;
 }
 
 }  // namespace

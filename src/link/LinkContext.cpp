@@ -4,8 +4,10 @@
 
 #include "link/AtLog.h"
 #include "link/CCommThread.h"
+#include "link/CSendDataFIFO.h"
 #include "link/CommandPort.h"
 #include "link/SerialPort.h"
+#include "link/TaskRequest.h"
 #include "params/ParameterFile.h"
 #include "platform/Messages.h"
 #include "platform/PortNames.h"
@@ -108,8 +110,13 @@ void LinkContext::Start() {
         return;
     }
     m_commThread = std::make_unique<CCommThread>(*this);
+    m_fifoThread = std::make_unique<CSendDataFIFO>(m_readyEvent);
+    m_fifoThread->SetMainWindow(m_mainWindow.load());
+    m_fifoThread->SetCommThread(m_commThread.get());
     m_commWorker = std::make_unique<WorkerThread>("CCommThread");
     m_commWorker->Start(*m_commThread);
+    m_fifoWorker = std::make_unique<WorkerThread>("CSendDataFIFO");
+    m_fifoWorker->Start(*m_fifoThread);
 }
 
 LinkContext::StopResult LinkContext::Stop() {
@@ -128,6 +135,15 @@ void LinkContext::PostToComm(Message m) {
 void LinkContext::PostToFifo(Message m) {
     if (m_fifoOverride != nullptr) {
         m_fifoOverride->Post(std::move(m));
+    } else if (m_fifoThread != nullptr) {
+        m_fifoThread->Post(std::move(m));
+    }
+}
+
+void LinkContext::SetMainWindow(MessageTarget* target) {
+    m_mainWindow.store(target);
+    if (m_fifoThread != nullptr) {
+        m_fifoThread->SetMainWindow(target);
     }
 }
 
@@ -136,7 +152,7 @@ bool LinkContext::CommBusy() const {
 }
 
 void LinkContext::SubmitTask(int taskCode) {
-    (void)taskCode;
+    PostToFifo(TaskRequest::Submit(taskCode));
 }
 
 void LinkContext::SetNewPasswords(std::string password, std::string confirmation) {

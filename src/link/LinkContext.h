@@ -79,7 +79,7 @@ class LinkContext {
 
     // --- The window that receives the link's notifications (the main window, or a test's stand-in).
     MessageTarget* MainWindow() const { return m_mainWindow.load(); }
-    void SetMainWindow(MessageTarget* target) { m_mainWindow.store(target); }
+    void SetMainWindow(MessageTarget* target);
     // Posts a notification to the main window; dropped when none is set.
     void NotifyMain(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
     void NotifyMain(Message m);
