@@ -55,7 +55,9 @@ const std::vector<FramingCase>& FramingCases() {
         {"'>' followed by text is a normal line", ">x y\r", {">x y"}},
         {"'>' then CR", ">\r", {">"}},
         {"blanks are kept", "  OK  \r", {"  OK  "}},
-        {"unsolicited lines in between", "RDY\r\n+CPIN: READY\r\n+RPAR: 1\r\nOK\r\n", {"RDY", "+CPIN: READY", "+RPAR: 1", "OK"}},
+        {"unsolicited lines in between",
+         "RDY\r\n+CPIN: READY\r\n+RPAR: 1\r\nOK\r\n",
+         {"RDY", "+CPIN: READY", "+RPAR: 1", "OK"}},
         {"NUL is data", std::string("a\0b\r", 4), {std::string("a\0b", 3)}},
         {"longest line", std::string(2048, 'x') + "\r", {std::string(2048, 'x')}},
     };
@@ -97,7 +99,8 @@ TEST(LineFramer, ALineLongerThanTheBufferStopsTheReadWithOverflow) {
 TEST(LineFramer, ResetAfterAFaultStartsClean) {
     std::vector<std::string> lines;
     std::vector<Fault> faults;
-    LineFramer framer([&](std::string l) { lines.push_back(std::move(l)); }, [&](Fault f) { faults.push_back(f); });
+    LineFramer framer([&](std::string l) { lines.push_back(std::move(l)); },
+                      [&](Fault f) { faults.push_back(f); });
     EXPECT_FALSE(framer.Feed(std::string(2049, 'x')));
     framer.Reset();
     EXPECT_TRUE(framer.Feed("\r\nOK\r\n"));
@@ -108,7 +111,8 @@ TEST(LineFramer, ResetAfterAFaultStartsClean) {
 TEST(LineFramer, ALineNotificationWithoutALineReportsNoData) {
     std::vector<std::string> lines;
     std::vector<Fault> faults;
-    LineFramer framer([&](std::string l) { lines.push_back(std::move(l)); }, [&](Fault f) { faults.push_back(f); });
+    LineFramer framer([&](std::string l) { lines.push_back(std::move(l)); },
+                      [&](Fault f) { faults.push_back(f); });
     framer.OnRecvLine();
     ASSERT_TRUE(framer.Feed("OK\r"));
     framer.OnRecvLine();  // the line was taken already
@@ -119,7 +123,8 @@ TEST(LineFramer, ALineNotificationWithoutALineReportsNoData) {
 TEST(LineFramer, FramesIntoTheChannelsBuffers) {
     SerialPort port;
     std::vector<std::string> lines;
-    LineFramer framer(port, [&](std::string l) { lines.push_back(std::move(l)); }, [](Fault) {});
+    LineFramer framer(
+        port, [&](std::string l) { lines.push_back(std::move(l)); }, [](Fault) {});
     SerialPort::RecvBuffer* firstFill = port.m_pFillBuffer;
     ASSERT_TRUE(framer.Feed("+RPAR: 7\r\nO"));
     EXPECT_EQ(lines, std::vector<std::string>{"+RPAR: 7"});
@@ -129,7 +134,8 @@ TEST(LineFramer, FramesIntoTheChannelsBuffers) {
     // A spare buffer that was never released blocks the next line.
     port.m_spareReleased = 0;
     std::vector<Fault> faults;
-    LineFramer blocked(port, [](std::string) {}, [&](Fault f) { faults.push_back(f); });
+    LineFramer blocked(
+        port, [](std::string) {}, [&](Fault f) { faults.push_back(f); });
     EXPECT_FALSE(blocked.Feed("OK\r"));
     EXPECT_EQ(faults, std::vector<Fault>{Fault::SwapFailed});
 }
