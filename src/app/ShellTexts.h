@@ -119,6 +119,9 @@ inline constexpr std::string_view kNoDataToDownload = "No data to be downloaded!
 inline constexpr LocalText kWritingParameters{"Writing parameter ...", "Escrevendo configurações ...",
                                               "Escribiendo de los parámetros ..."};
 inline constexpr std::string_view kScriptCantDelete = "Script file already existes and cann't be deleted!";
+inline constexpr std::string_view kExportedScript = "Successfully exported to script file [%s]!";
+// A script file that could not be created where none was before (the folder refuses new files).
+inline constexpr std::string_view kScriptNotSaved = "Unable to save script file [%s]: %s!";
 inline constexpr std::string_view kOvertime = "Error:Overtime!";
 
 // AT log notes of the operations.

@@ -1,0 +1,172 @@
+#include "app/LoginController.h"
+
+#include "app/LoginRules.h"
+#include "app/ShellTexts.h"
+#include "link/LinkContext.h"
+#include "link/SerialPort.h"
+#include "platform/Messages.h"
+
+namespace oxt {
+
+LoginController::LoginController(LinkContext& context, LoginView& view, const AppSettings& saved,
+                                 std::vector<std::string> friendlyNames)
+    : m_context(context),
+      m_view(view),
+      m_saved(saved),
+      m_friendlyNames(std::move(friendlyNames)),
+      m_dialogLanguage(login::LanguageOf(saved.language)),
+      m_receiver(
+          context.Port(), [this](std::string line) { OnLine(line); },
+          [this](LineFramer::Fault fault) { OnFault(fault); }) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+LoginController::~LoginController() {
+    m_timer.stop();
+    StopWaiting();
+}
+
+void LoginController::OnInitDialog() {
+    m_ports = login::PortEntries(m_friendlyNames, m_saved.port);
+    m_view.SetPortList(m_ports, login::PortSelection(m_ports, m_saved.port));
+    m_view.SetBaudList(login::BaudRates(), login::BaudSelection(m_saved.baud));
+    m_view.SetLanguageList(login::LanguageEntries(m_dialogLanguage), m_dialogLanguage - 1);
+    m_view.SetCaptions(login::CaptionsFor(m_dialogLanguage));
+}
+
+void LoginController::OnLanguageChanged(int index) {
+    if (index < 0 || index > 2) {
+        return;
+    }
+    m_dialogLanguage = index + 1;
+    m_view.SetLanguageList(login::LanguageEntries(m_dialogLanguage), index);
+    m_view.SetCaptions(login::CaptionsFor(m_dialogLanguage));
+}
+
+void LoginController::OnOk() {
+    const int port = m_view.PortSelection();
+    const int baud = m_view.BaudSelection();
+    const int languageIndex = m_view.LanguageSelection();
+    const std::string password = m_view.Password();
+
+    const int language = languageIndex >= 0 && languageIndex <= 2 ? languageIndex + 1 : kEnglish;
+    m_languageCode = std::to_string(language);
+    m_context.SetLanguage(language);
+
+    if (port < 0 || port >= static_cast<int>(m_ports.size())) {
+        ShowError(texts::kSelectPort(language));
+        return;
+    }
+    if (baud < 0 || baud >= static_cast<int>(login::BaudRates().size())) {
+        ShowError(texts::kSelectBaud(language));
+        return;
+    }
+    if (password.empty()) {
+        ShowError(texts::kInputPassword(language));
+        m_view.SelectPassword();
+        return;
+    }
+    if (password.size() > 12 || password.size() < 4) {
+        ShowError(texts::kPasswordLength(language));
+        m_view.SelectPassword();
+        return;
+    }
+
+    m_baudText = login::BaudRates()[static_cast<size_t>(baud)];
+    m_portName = m_ports[static_cast<size_t>(port)];
+    m_password = password;
+    SerialPort& channel = m_context.Port();
+    const bool wasOpen = channel.IsOpen();
+    channel.SetOwner(this);
+    if (channel.Open(m_portName, m_baudText) != 1) {
+        ShowError(Format(texts::kLoginCantOpenPort(language), m_portName.c_str()));
+        return;
+    }
+    if (!wasOpen) {
+        m_receiver.Reset();
+    }
+    m_portOpen = true;
+
+    m_timer.stop();
+    m_timer.start(static_cast<int>(m_context.Timings().loginTimer.count()));
+
+    // One write, the NUL byte after the CR included.
+    m_sent.push_back(std::make_unique<std::string>(login::PasswordCommand(password)));
+    const std::string& command = *m_sent.back();
+    channel.WriteAsync(command.data(), static_cast<uint32_t>(command.size()));
+}
+
+void LoginController::OnCancel() {
+    m_timer.stop();
+    StopWaiting();
+}
+
+void LoginController::OnMessage(Message& m) {
+    switch (m.msg) {
+        case WM_COMMNOTIFY:
+            m_receiver.OnCommNotify(m.wParam);
+            break;
+        case WM_RECV_LINE_NOTIFY:
+            m_receiver.OnRecvLine();
+            break;
+        default:
+            break;
+    }
+}
+
+void LoginController::OnLine(const std::string& line) {
+    if (!m_timer.isActive() || !login::IsFinalAnswer(line)) {
+        return;  // unsolicited lines ("+CPIN: READY", "RDY") and lines after the verdict
+    }
+    const int language = m_context.Language();
+    if (login::IsRefusal(line)) {
+        m_loggedIn = false;
+        m_timer.stop();
+        StopWaiting();
+        ShowError(texts::kLoginPasswordInvalid(language));
+        return;
+    }
+    m_loggedIn = true;
+    m_view.CloseWithOk();
+    m_timer.stop();
+    StopWaiting();
+}
+
+void LoginController::OnFault(LineFramer::Fault fault) {
+    const int language = m_context.Language();
+    switch (fault) {
+        case LineFramer::Fault::Overflow:
+            ShowError(texts::kLoginOverflow(language));
+            break;
+        case LineFramer::Fault::SwapFailed:
+            ShowError(texts::kLoginSwapFailed(language));
+            break;
+        case LineFramer::Fault::NoData:
+            ShowError(texts::kNoData, MB_ICONQUESTION);
+            break;
+    }
+}
+
+void LoginController::OnTimer() {
+    m_timer.stop();
+    StopWaiting();
+    ShowError(texts::kLoginTimeout(m_context.Language()));
+}
+
+void LoginController::ShowError(std::string_view text, int type) {
+    m_view.MessageBox(text, texts::kBoxTitle, type);
+}
+
+void LoginController::StopWaiting() {
+    if (!m_portOpen) {
+        return;
+    }
+    m_portOpen = false;
+    SerialPort& channel = m_context.Port();
+    channel.Close();
+    m_sent.clear();
+    channel.SetOwner(nullptr);
+}
+
+}  // namespace oxt

@@ -1,0 +1,727 @@
+#include "app/MainWindow.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QString>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/AtCommandDescriptions.h"
+#include "app/PageTable.h"
+#include "app/ShellTexts.h"
+#include "link/CCommThread.h"
+#include "link/LinkContext.h"
+#include "link/SerialPort.h"
+#include "params/ParameterCatalogue.h"
+#include "params/ParameterFile.h"
+#include "platform/Messages.h"
+#include "platform/ProfileDocument.h"
+#include "platform/ProfileFile.h"
+
+namespace oxt {
+namespace {
+
+int ToInt(intptr_t v) {
+    return static_cast<int>(v);
+}
+
+bool IsListMarker(const std::string& id) {
+    return id == kListBegin || id == kListEnd;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(LinkContext& context, MainWindowView& view)
+    : m_context(context),
+      m_view(view),
+      m_receiver(context.Port(), LineReceiver::ToCommThread(context),
+                 [this](LineFramer::Fault fault) { OnFramingFault(fault); }) {
+    m_watchdog.setSingleShot(true);
+    m_linkTimer.setSingleShot(true);
+    QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] { OnResponseWatchdog(); });
+    m_context.SetMainWindow(this);
+    m_context.Port().SetOwner(this);
+    m_context.Start();
+}
+
+MainWindow::~MainWindow() {
+    Shutdown();
+}
+
+void MainWindow::SetPages(std::vector<PageBase*> pages) {
+    m_pages = std::move(pages);
+}
+
+void MainWindow::OnInitDialog() {
+    const int language = Language();
+    m_view.SetWindowTitle(Format(texts::kWindowTitleFormat, std::string(texts::kProgramName).c_str(),
+                                 std::string(texts::kVersion).c_str()));
+    for (const PageRow& row : kPageTable) {
+        m_view.SetPageButtonCaption(row.index, row.caption(language));
+        m_view.SetPageButtonHighlighted(row.index, false);
+    }
+    for (const texts::ActionCaption& action : texts::kActionCaptions) {
+        m_view.SetActionCaption(action.controlId, action.caption(language));
+    }
+    m_highlighted = 0;
+    m_view.SetPageButtonHighlighted(0, true);
+    ShowPageIndex(0);
+}
+
+// ---- Pages ----
+
+void MainWindow::OnPageButton(int buttonId) {
+    const auto row = PageRowOfButton(buttonId);
+    if (!row) {
+        return;
+    }
+    m_view.SetPageButtonHighlighted(m_highlighted, false);
+    m_view.SetPageButtonHighlighted(row->index, true);
+    m_highlighted = row->index;
+    ShowPageIndex(row->index);
+}
+
+void MainWindow::ShowPage(int dialogId) {
+    const auto row = PageRowOfDialog(dialogId);
+    ShowPageIndex(row ? row->index : 0);
+}
+
+void MainWindow::ShowPageIndex(int index) {
+    m_view.SetPageTitle(kPageTable[static_cast<size_t>(index)].caption(Language()));
+    m_view.ShowPage(index);
+    m_visible = index;
+}
+
+bool MainWindow::AllPagesPass() {
+    return std::all_of(m_pages.begin(), m_pages.end(), [](PageBase* page) { return page->CheckInput(); });
+}
+
+void MainWindow::SaveAllPages() {
+    for (PageBase* page : m_pages) {
+        page->SaveToStore();
+    }
+}
+
+void MainWindow::ReloadPages() {
+    if (m_singlePage) {
+        if (!m_pages.empty()) {
+            m_pages.front()->LoadFromStore();
+        }
+        m_singlePage = false;
+        return;
+    }
+    for (PageBase* page : m_pages) {
+        page->LoadFromStore();
+    }
+}
+
+// ---- Window state ----
+
+void MainWindow::Lock(bool on) {
+    m_locked = on;
+    m_view.SetControlsEnabled(!on);
+}
+
+void MainWindow::ShowWaitWindow() {
+    if (!m_waitShown) {
+        m_view.ShowWaitWindow();
+        m_waitShown = true;
+    }
+}
+
+void MainWindow::HideWaitWindow() {
+    m_view.HideWaitWindow();
+    m_view.SetWaitProgress(0, 0);
+    m_waitShown = false;
+}
+
+void MainWindow::ClosePort() {
+    m_context.Port().Close();
+}
+
+// ---- PageHost ----
+
+int MainWindow::Language() const {
+    return m_context.Language();
+}
+
+int MainWindow::MessageBox(std::string_view text, std::string_view title, int type) {
+    return m_view.MessageBox(text, title, type);
+}
+
+void MainWindow::ShowStatus(std::string_view text, bool quiet) {
+    m_view.SetWaitText(text);
+    if (!quiet) {
+        m_view.MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+    }
+}
+
+std::string MainWindow::PortName() const {
+    return m_context.PortName();
+}
+
+bool MainWindow::OpenPort() {
+    SerialPort& channel = m_context.Port();
+    const bool wasOpen = channel.IsOpen();
+    channel.SetOwner(this);
+    if (channel.Open(m_context.PortName(), m_context.BaudText()) != 1) {
+        return false;
+    }
+    if (!wasOpen) {
+        m_receiver.Reset();
+    }
+    return true;
+}
+
+std::string MainWindow::SoftwarePassword() const {
+    return m_context.SoftwarePassword();
+}
+
+void MainWindow::SetNewPasswords(std::string newPassword, std::string confirmation) {
+    m_context.SetNewPasswords(std::move(newPassword), std::move(confirmation));
+}
+
+void MainWindow::SubmitTask(int taskCode) {
+    m_context.SubmitTask(taskCode);
+}
+
+std::string MainWindow::ParameterFilePath() const {
+    return m_context.ParameterFilePath();
+}
+
+ReadLists& MainWindow::ReadRequest() {
+    return m_context.ReadRequest();
+}
+
+// ---- Receive ----
+
+void MainWindow::OnReceive() {
+    if (!OpenPort()) {
+        ShowStatus(Format(texts::kReceiveCantOpenPort, PortName().c_str()), false);
+        return;
+    }
+    m_context.LogNote(texts::kLogActivatedReading);
+    ReadLists& lists = ReadRequest();
+    lists.Clear();
+    for (PageBase* page : m_pages) {
+        page->AddReadIds(lists);
+    }
+    m_portInUse = true;
+    StartReadTask();
+    Lock(true);
+}
+
+void MainWindow::RefreshSinglePage() {
+    if (!OpenPort()) {
+        ShowStatus(Format(texts::kReceiveCantOpenPort, PortName().c_str()), false);
+        return;
+    }
+    m_context.LogNote(texts::kLogActivatedReading);
+    m_singlePage = true;
+    m_portInUse = true;
+    StartReadTask();
+}
+
+void MainWindow::StartReadTask() {
+    const int language = Language();
+    ShowStatus(texts::kReadingParameters(language), true);
+    if (!DeleteParameterFile(ParameterFilePath())) {
+        ShowStatus(texts::kFailDeleteTempFile(language), false);
+    }
+    const ReadLists& lists = ReadRequest();
+    m_idTotal = static_cast<int>(std::count_if(lists.ids.begin(), lists.ids.end(),
+                                               [](const std::string& id) { return !IsListMarker(id); }));
+    m_queryTotal = static_cast<int>(lists.atQueries.size());
+    ShowWaitWindow();
+    m_view.SetWaitText(texts::kPleaseWait(language));
+    m_view.SetWaitProgress(0, 0);
+    SubmitTask(TASK_READ_PARA);
+}
+
+void MainWindow::OnReadProgress(uintptr_t stage, intptr_t number) {
+    const int language = Language();
+    switch (stage) {
+        case 3:
+            ShowStatus(Format(texts::kReadingParameter(language), ToInt(number)), true);
+            m_view.SetWaitProgress(ToInt(number), m_idTotal);
+            break;
+        case 4:
+            ShowStatus(Format(texts::kReadingAtCommand(language), ToInt(number)), true);
+            m_view.SetWaitProgress(ToInt(number), m_queryTotal);
+            break;
+        default:
+            MessageBox(Format(texts::kUnknownReadStage, static_cast<int>(stage), ToInt(number)),
+                       texts::kBoxTitle, 0);
+            break;
+    }
+}
+
+void MainWindow::OnReadError(uintptr_t kind, intptr_t item) {
+    const int language = Language();
+    std::string text;
+    if (kind == 3) {
+        const CatalogueName name = LookupParameter(static_cast<unsigned>(item), language);
+        if (name.page) {
+            Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(*name.page));
+        }
+        text = Format(texts::kFailToRead(language), name.text.c_str());
+    } else if (kind == 4) {
+        const auto& queries = ReadRequest().atQueries;
+        const std::string name = item >= 0 && static_cast<size_t>(item) < queries.size()
+                                     ? queries[static_cast<size_t>(item)].description
+                                     : Format(texts::kAtCommandId, static_cast<unsigned>(item));
+        text = Format(texts::kFailToRead(language), name.c_str());
+    } else {
+        text =
+            Format(texts::kUnknownReadError, static_cast<unsigned>(kind), static_cast<unsigned long>(item));
+    }
+    ShowStatus(text, false);
+    EndRead();
+}
+
+void MainWindow::OnReadSuccess() {
+    ShowStatus(texts::kReadSuccess(Language()), true);
+    EndRead();
+}
+
+void MainWindow::EndRead() {
+    // What the link recorded before a failure still reaches the pages.
+    if (ImportParameterFile(m_store, ParameterFilePath(), false).ok) {
+        ReloadPages();
+    }
+    m_singlePage = false;
+    HideWaitWindow();
+    Lock(false);
+    ClosePort();
+    m_portInUse = false;
+    m_context.LogNote(texts::kLogClosedAfterReading);
+}
+
+// ---- Transmit ----
+
+void MainWindow::OnTransmit() {
+    m_context.SetNewPasswords({}, {});
+    if (!OpenPort()) {
+        ShowStatus(Format(texts::kTransmitCantOpenPort, PortName().c_str()), false);
+        return;
+    }
+    if (!AllPagesPass()) {
+        return;
+    }
+    m_portInUse = true;
+    m_context.LogNote(texts::kLogActivatedWriting);
+    // Locked before the write is prepared, so that every way out of the preparation can unlock.
+    Lock(true);
+    PrepareAndWrite();
+}
+
+void MainWindow::PrepareAndWrite() {
+    const std::string path = ParameterFilePath();
+    if (!AllPagesPass()) {
+        Lock(false);
+        return;
+    }
+    SaveAllPages();
+    if (!DeleteParameterFile(path)) {
+        ShowStatus(texts::kCantDeleteTempScript, false);
+        Lock(false);
+        return;
+    }
+    ExportParameterFile(m_store, path, false);
+    StartWriteTask();
+}
+
+void MainWindow::StartWriteTask() {
+    m_context.SetPendingWrite(true);
+    if (m_context.SoftwarePassword().empty()) {
+        auto accept = [this](std::string_view text) {
+            if (text.empty()) {
+                MessageBox(texts::kMustInputPassword, texts::kBoxTitle, MB_ICONERROR);
+                return false;
+            }
+            return true;
+        };
+        const auto password =
+            m_view.AskPassword(texts::kAdminPasswordPrompt, texts::kAdminPasswordMaxLength, accept);
+        if (!password) {
+            m_context.SetPendingWrite(false);
+            m_linkTimer.stop();
+            HideWaitWindow();
+            Lock(false);
+            return;
+        }
+        m_context.SetSoftwarePassword(*password);
+    }
+
+    ProfileDocument file;
+    file.Load(ParameterFilePath());
+    std::vector<std::string> paraKeys;
+    std::vector<std::string> atKeys;
+    file.GetKeys(kParaSection, paraKeys);
+    file.GetKeys(kAtSection, atKeys);
+    if (paraKeys.empty() && atKeys.empty()) {
+        ShowStatus(texts::kNoDataToDownload, false);
+        // Nothing will be written: no task will report an end, so the window is released here.
+        m_context.SetPendingWrite(false);
+        Lock(false);
+        return;
+    }
+    m_paraTotal = static_cast<int>(paraKeys.size());
+    m_atTotal = static_cast<int>(atKeys.size());
+
+    ShowStatus(texts::kWritingParameters(Language()), true);
+    SubmitTask(TASK_WRITE_PARA);
+    ShowWaitWindow();
+}
+
+void MainWindow::OnWriteProgress(uintptr_t stage, intptr_t number) {
+    const int language = Language();
+    switch (stage) {
+        case 2:
+            ShowStatus(texts::kClearingParameters(language), true);
+            break;
+        case 3:
+            ShowStatus(Format(texts::kSendingParameter(language), ToInt(number)), true);
+            m_view.SetWaitProgress(ToInt(number), m_paraTotal);
+            break;
+        case 4:
+            ShowStatus(Format(texts::kSendingAtCommand(language), ToInt(number)), true);
+            m_view.SetWaitProgress(ToInt(number), m_atTotal);
+            break;
+        case 5:
+            ShowStatus(texts::kSavingParameters(language), true);
+            break;
+        default:
+            break;  // stage 7 follows "AT&W" and changes nothing here
+    }
+}
+
+void MainWindow::OnWriteError(uintptr_t kind, intptr_t item) {
+    const int language = Language();
+    switch (kind) {
+        case 1:
+            ShowStatus(texts::kWritePasswordInvalid(language), false);
+            break;
+        case 2:
+            ShowStatus(texts::kFailToClear(language), false);
+            break;
+        case 3:
+            OnRefusedParameter(item);
+            break;
+        case 4: {
+            const std::string description(AtCommandDescription(m_context.LastCommand(), language));
+            ShowStatus(Format(texts::kFailToWriteAtCommand(language), ToInt(item), description.c_str()),
+                       false);
+            break;
+        }
+        case 5:
+            ShowStatus(texts::kFailToSave(language), false);
+            break;
+        case 6:
+            ShowStatus(texts::kFailToWrite(language), false);
+            break;
+        case 7:
+            ShowStatus(texts::kFailToSaveAtCommand(language), false);
+            break;
+        default:
+            break;
+    }
+    HideWaitWindow();
+    Lock(false);
+}
+
+void MainWindow::OnRefusedParameter(intptr_t position) {
+    const int language = Language();
+    // The refused write is still in the last-command record: AT+WPAR=<id>,"<value>".
+    std::string command = m_context.LastCommand();
+    if (!command.empty() && command.back() == '\r') {
+        command.pop_back();
+    }
+    const size_t equals = command.find('=');
+    std::string id = equals == std::string::npos ? command : command.substr(equals + 1);
+    id = id.substr(0, id.find(','));
+    if (!id.empty() && id.back() == '\r') {
+        id.pop_back();
+    }
+
+    const CatalogueName name = LookupParameter(static_cast<unsigned>(TextToInt(id)), language);
+    if (name.page) {
+        Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(*name.page));
+    }
+    struct Special {
+        std::string_view id;
+        const LocalText* text;
+        bool securityPage;
+    };
+    static const Special kSpecials[] = {
+        {"32", &texts::kGeneralPasswordInvalid, false}, {"1504", &texts::kTxLevelRange, false},
+        {"16548", &texts::kPinChangeFailed, true},      {"16549", &texts::kPinLockFailed, true},
+        {"16553", &texts::kPinInvalid, true},
+    };
+    for (const Special& special : kSpecials) {
+        if (id == special.id) {
+            MessageBox((*special.text)(language), texts::kBoxTitle, MB_ICONERROR);
+            if (special.securityPage) {
+                Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(kSecurityCodeDialog));
+            }
+            return;
+        }
+    }
+    ShowStatus(Format(texts::kFailToWriteParameter(language), ToInt(position), name.text.c_str()), false);
+}
+
+void MainWindow::OnWriteSuccess(uintptr_t stage) {
+    const int language = Language();
+    switch (stage) {
+        case 5:
+            ShowStatus(texts::kSaveSuccess(language), true);
+            break;
+        case 6:
+            ShowStatus(texts::kWriteSuccess(language), true);
+            break;
+        case 7:
+            ShowStatus(texts::kSaveAtSuccess(language), true);
+            m_store.loaded = false;
+            HideWaitWindow();
+            Lock(false);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Password change (reported here, started by the Passwords page) ----
+
+void MainWindow::OnModifyPasswordError(uintptr_t step) {
+    switch (step) {
+        case 1:
+            MessageBox(texts::kPasswordInvalid, texts::kBoxTitle, MB_USERICON);
+            break;
+        case 2:
+            // The task goes on to quit write mode; the port stays open for that answer.
+            MessageBox(texts::kErrorModifyingPassword, texts::kBoxTitle, MB_USERICON);
+            return;
+        case 3:
+            MessageBox(texts::kErrorQuittingWriteMode, texts::kBoxTitle, MB_USERICON);
+            break;
+        default:
+            ShowStatus(texts::kErrorModifyingPassword, true);
+            break;
+    }
+    ClosePort();
+}
+
+void MainWindow::OnModifyPasswordSuccess(uintptr_t step) {
+    if (step == 2) {
+        MessageBox(texts::kPasswordChanged, texts::kBoxTitle, MB_ICONQUESTION);
+        m_context.SetSoftwarePassword(m_context.NewPassword());
+        return;  // quit write mode is still to be answered
+    }
+    if (step == 3) {
+        ClosePort();
+    }
+}
+
+// ---- Open and Save ----
+
+void MainWindow::OnOpen() {
+    FileDialogSpec spec;
+    spec.title = texts::kOpenScriptTitle(Language());
+    spec.filters = texts::kScriptFilters;
+    spec.defaultExtension = texts::kScriptExtension;
+    spec.initialFolder = m_context.ProgramFolder();
+    spec.mustExist = true;
+    const auto path = m_view.AskOpenPath(spec);
+    if (!path) {
+        return;
+    }
+    m_chosenPath = *path;
+    Post(WM_IMPORT_FILE_NOTIFY);
+    Lock(true);
+}
+
+void MainWindow::OnSave() {
+    FileDialogSpec spec;
+    spec.title = texts::kSaveScriptTitle(Language());
+    spec.filters = texts::kScriptFilters;
+    spec.defaultExtension = texts::kScriptExtension;
+    spec.defaultName = texts::kScriptDefaultName;
+    spec.initialFolder = m_context.ProgramFolder();
+    spec.confirmOverwrite = true;
+    const auto path = m_view.AskSavePath(spec);
+    if (!path) {
+        return;
+    }
+    m_chosenPath = *path;
+    Lock(true);
+    Post(WM_EXPORT_FILE_NOTIFY);
+}
+
+void MainWindow::OnImportFile() {
+    const FileReport report = ImportParameterFile(m_store, m_chosenPath, true);
+    if (report.errorBox) {
+        MessageBox(report.status, texts::kBoxTitle, MB_ICONERROR);
+    }
+    ShowStatus(report.status, true);
+    if (report.ok) {
+        ReloadPages();
+    }
+    Lock(false);
+}
+
+void MainWindow::OnExportFile() {
+    if (!AllPagesPass()) {
+        Lock(false);
+        return;
+    }
+    SaveAllPages();
+    // The new content goes to a temporary file beside the chosen one and replaces it in one step, so a
+    // save that fails leaves the previous file as it was.
+    ProfileDocument file;
+    ExportParameters(m_store, file);
+    const bool saved = file.Save(m_chosenPath);
+    const int error = errno;
+    if (saved) {
+        ShowStatus(Format(texts::kExportedScript, FileNamePart(m_chosenPath).c_str()), true);
+        m_store.loaded = false;
+    } else if (QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
+        ShowStatus(texts::kScriptCantDelete, false);
+    } else {
+        ShowStatus(Format(texts::kScriptNotSaved, FileNamePart(m_chosenPath).c_str(), std::strerror(error)),
+                   false);
+    }
+    Lock(false);
+}
+
+// ---- Exit and shutdown ----
+
+bool MainWindow::CanClose() const {
+    return !m_context.CommBusy();
+}
+
+void MainWindow::OnExit() {
+    if (CanClose()) {
+        m_view.Close();
+    }
+}
+
+void MainWindow::Shutdown() {
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    m_watchdog.stop();
+    m_linkTimer.stop();
+    const LinkContext::StopResult stopped = m_context.Stop();
+    qDebug(
+        "%s",
+        std::string(stopped.commStopped ? texts::kCommThreadStopped : texts::kCommThreadNotStopped).c_str());
+    qDebug(
+        "%s",
+        std::string(stopped.fifoStopped ? texts::kFifoThreadStopped : texts::kFifoThreadNotStopped).c_str());
+    m_context.Port().Close();
+    m_context.Port().SetOwner(nullptr);
+    if (m_context.MainWindow() == this) {
+        m_context.SetMainWindow(nullptr);
+    }
+}
+
+// ---- Timers and the link's notifications ----
+
+void MainWindow::OnResponseWatchdog() {
+    m_watchdog.stop();
+    m_context.PostToComm(Message{WM_RESET_TASK_NOTIFY, 0, 0, {}});
+    if (CCommThread* comm = m_context.CommThread()) {
+        comm->ComDelayEvent().Set();
+    }
+    m_context.ReadyEvent().Set();
+    m_context.PostToFifo(Message{WM_SEND_FINISH_NOTIFY, 2, 0, {}});
+    QThread::msleep(static_cast<unsigned long>(m_context.Timings().stepPacing.count()));
+    MessageBox(texts::kOvertime, texts::kBoxTitle, MB_ICONERROR);
+    HideWaitWindow();
+    Lock(false);
+    ClosePort();
+    m_portInUse = false;
+    m_singlePage = false;
+}
+
+void MainWindow::OnStartSendAtcommandNotify(uintptr_t wParam) {
+    if (wParam != 1) {
+        MessageBox(texts::kAbnormalData, texts::kAbnormalDataTitle, MB_ICONQUESTION);
+    }
+}
+
+void MainWindow::OnFramingFault(LineFramer::Fault fault) {
+    MessageBox(FaultText(fault), texts::kBoxTitle, 0);
+}
+
+void MainWindow::OnMessage(Message& m) {
+    switch (m.msg) {
+        case WM_COMMNOTIFY:
+            m_receiver.OnCommNotify(m.wParam);
+            break;
+        case WM_RECV_LINE_NOTIFY:
+            m_receiver.OnRecvLine();
+            break;
+        case WM_TASK_BEGIN_NOTIFY:
+            m_context.SetPendingWrite(false);
+            m_watchdog.start(static_cast<int>(m_context.Timings().responseWatchdog.count()));
+            break;
+        case WM_TASK_END_NOTIFY:
+            m_watchdog.stop();
+            break;
+        case WM_START_SEND_ATCOMMAND_NOTIFY:
+            OnStartSendAtcommandNotify(m.wParam);
+            break;
+        case WM_START_LINK_TIMER_NOTIFY:
+            m_linkTimer.start(static_cast<int>(m_context.Timings().linkTimer.count()));
+            break;
+        case WM_STOP_LINK_TIMER_NOTIFY:
+            m_linkTimer.stop();
+            break;
+        case WM_READ_PARA_ERR_NOTIFY:
+            OnReadError(m.wParam, m.lParam);
+            break;
+        case WM_READ_PARA_SUCCESS_NOTIFY:
+            OnReadSuccess();
+            break;
+        case WM_READ_PARA_PROGRESS_NOTIFY:
+            OnReadProgress(m.wParam, m.lParam);
+            break;
+        case WM_WRITE_PARA_ERR_NOTIFY:
+            OnWriteError(m.wParam, m.lParam);
+            break;
+        case WM_WRITE_PARA_SUCCESS_NOTIFY:
+            OnWriteSuccess(m.wParam);
+            break;
+        case WM_WRITE_PARA_PROGRESS_NOTIFY:
+            OnWriteProgress(m.wParam, m.lParam);
+            break;
+        case WM_MODIFY_PASSWORD_ERR_NOTIFY:
+            OnModifyPasswordError(m.wParam);
+            break;
+        case WM_MODIFY_PASSWORD_SUCCESS_NOTIFY:
+            OnModifyPasswordSuccess(m.wParam);
+            break;
+        case WM_IMPORT_FILE_NOTIFY:
+            OnImportFile();
+            break;
+        case WM_EXPORT_FILE_NOTIFY:
+            OnExportFile();
+            break;
+        case WM_SHOW_PAGE_NOTIFY:
+            ShowPage(static_cast<int>(m.wParam));
+            break;
+        case WM_SHOW_MESSAGE_BOX_NOTIFY:
+            if (const auto* box = m.Get<MessageBoxRequest>()) {
+                MessageBox(box->text, box->title, box->type);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace oxt

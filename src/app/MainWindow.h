@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowView.h"
+#include "link/LineReceiver.h"
+#include "pages/PageBase.h"
+#include "pages/PageHost.h"
+#include "params/ValueStore.h"
+#include "platform/MessageTarget.h"
+
+namespace oxt {
+
+class LinkContext;
+
+// The main window's logic: it hosts the fifteen pages, starts the device-link operations (Receive,
+// Transmit, the single-page refresh, the write task of the Passwords and PIN pages), turns the link's
+// notifications into texts in the chosen language, watches for a silent terminal (timer 13), and runs
+// Open and Save of script files. It lives on the UI thread and is the channel's owner and the link's
+// main window; the view draws what it decides.
+class MainWindow final : public MessageTarget, public PageHost {
+  public:
+    // Starts both workers and takes the channel's notifications.
+    MainWindow(LinkContext& context, MainWindowView& view);
+    ~MainWindow() override;
+
+    // The fifteen pages in page-table order, created by the view side with this window as their host.
+    void SetPages(std::vector<PageBase*> pages);
+    // Captions, title, the Status page shown and its button highlighted.
+    void OnInitDialog();
+
+    // The operator's actions.
+    void OnPageButton(int buttonId);
+    void OnTransmit();
+    void OnReceive();
+    void OnOpen();
+    void OnSave();
+    // Exit button: ends the dialog unless a task runs.
+    void OnExit();
+    // Closing the window: allowed unless a task runs.
+    bool CanClose() const;
+    // The window is going away: both workers are stopped (once).
+    void Shutdown();
+
+    // State, for the view and for tests.
+    bool ControlsLocked() const { return m_locked; }
+    bool PortInUse() const { return m_portInUse; }
+    bool WaitWindowShown() const { return m_waitShown; }
+    int HighlightedIndex() const { return m_highlighted; }
+    int VisibleIndex() const { return m_visible; }
+    const std::string& ChosenPath() const { return m_chosenPath; }
+    bool WatchdogRunning() const { return m_watchdog.isActive(); }
+    bool LinkTimerRunning() const { return m_linkTimer.isActive(); }
+
+    // PageHost.
+    int Language() const override;
+    ValueStore& Store() override { return m_store; }
+    int MessageBox(std::string_view text, std::string_view title, int type) override;
+    void ShowPage(int dialogId) override;
+    void ShowStatus(std::string_view text, bool quiet) override;
+    std::string PortName() const override;
+    bool OpenPort() override;
+    std::string SoftwarePassword() const override;
+    void SetNewPasswords(std::string newPassword, std::string confirmation) override;
+    void SubmitTask(int taskCode) override;
+    std::string ParameterFilePath() const override;
+    void StartWriteTask() override;
+    ReadLists& ReadRequest() override;
+    void RefreshSinglePage() override;
+
+  protected:
+    void OnMessage(Message& m) override;
+
+  private:
+    void ShowPageIndex(int index);
+    void Lock(bool on);
+    void ShowWaitWindow();
+    void HideWaitWindow();
+    void ClosePort();
+    bool AllPagesPass();
+    void SaveAllPages();
+    void ReloadPages();
+
+    void StartReadTask();
+    void PrepareAndWrite();
+    void EndRead();
+
+    void OnImportFile();
+    void OnExportFile();
+    void OnReadProgress(uintptr_t stage, intptr_t number);
+    void OnReadError(uintptr_t kind, intptr_t item);
+    void OnReadSuccess();
+    void OnWriteProgress(uintptr_t stage, intptr_t number);
+    void OnWriteError(uintptr_t kind, intptr_t item);
+    void OnRefusedParameter(intptr_t position);
+    void OnWriteSuccess(uintptr_t stage);
+    void OnModifyPasswordError(uintptr_t step);
+    void OnModifyPasswordSuccess(uintptr_t step);
+    void OnResponseWatchdog();
+    void OnStartSendAtcommandNotify(uintptr_t wParam);
+    void OnFramingFault(LineFramer::Fault fault);
+
+    LinkContext& m_context;
+    MainWindowView& m_view;
+    ValueStore m_store;
+    std::vector<PageBase*> m_pages;
+    LineReceiver m_receiver;
+
+    int m_highlighted = 0;
+    int m_visible = -1;
+    bool m_portInUse = false;
+    bool m_locked = false;
+    bool m_singlePage = false;
+    bool m_waitShown = false;
+    bool m_shutDown = false;
+    std::string m_chosenPath;
+
+    // Totals of the running task's stages, for the wait window's progress bar.
+    int m_idTotal = 0;
+    int m_queryTotal = 0;
+    int m_paraTotal = 0;
+    int m_atTotal = 0;
+
+    QTimer m_watchdog;   // timer 13
+    QTimer m_linkTimer;  // timer 14
+};
+
+}  // namespace oxt
