@@ -1,0 +1,701 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/MainWindow.h"
+#include "app/PageTable.h"
+#include "link/LinkContext.h"
+#include "link/SerialPort.h"
+#include "pages/MemoryControls.h"
+#include "params/ParameterFile.h"
+#include "platform/Messages.h"
+#include "platform/ProfileDocument.h"
+#include "support/EventLoop.h"
+#include "support/PtyPair.h"
+#include "support/RecordingViews.h"
+
+namespace oxt {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A page that counts what the window asks of it and refuses its input on demand.
+class FakePage final : public PageBase {
+  public:
+    FakePage(PageHost& host, Controls& controls, int dialogId) : PageBase(host, controls), m_id(dialogId) {}
+    int DialogId() const override { return m_id; }
+    const PageTemplate& Template() const override {
+        static const PageTemplate t{0, {}};
+        return t;
+    }
+    bool CheckInput() override {
+        ++checks;
+        if (!accept) {
+            m_host.MessageBox("refused", "OXT Manager", 16);
+            m_host.ShowPage(m_id);
+        }
+        return accept;
+    }
+    void SaveToStore() override {
+        ++saves;
+        if (!value.empty()) {
+            Store().Set(valueId, value);
+        }
+    }
+    void AddReadIds(ReadLists& lists) override {
+        ++adds;
+        lists.ids.push_back(std::to_string(valueId));
+    }
+    void LoadFromStore() override {
+        ++loads;
+        loaded = Store().Get(valueId);
+    }
+
+    bool accept = true;
+    int valueId = 33;
+    std::string value;
+    std::string loaded;
+    int checks = 0, saves = 0, adds = 0, loads = 0;
+
+  private:
+    int m_id;
+};
+
+Timing ShortTiming() {
+    Timing t;
+    t.responseWatchdog = 200ms;
+    t.linkTimer = 200ms;
+    t.closeSettle = 0ms;
+    return t;
+}
+
+// The window with fifteen fake pages; the link's notifications are delivered by the test, and a
+// pseudo-terminal stands where the terminal would be.
+class MainWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(pty.Valid());
+        context.SetProgramFolder(dir.path().toStdString());
+        context.SetLogFolder(dir.path().toStdString());
+        context.SetPortName(pty.SlavePath());
+        context.SetSoftwarePassword("1234");
+        window = std::make_unique<MainWindow>(context, view);
+        std::vector<PageBase*> list;
+        for (const PageRow& row : kPageTable) {
+            controls.push_back(std::make_unique<MemoryControls>(empty));
+            pages.push_back(std::make_unique<FakePage>(*window, *controls.back(), row.dialogId));
+            pages.back()->valueId = 100 + row.index;
+            list.push_back(pages.back().get());
+        }
+        window->SetPages(list);
+        window->OnInitDialog();
+    }
+
+    void TearDown() override { window->Shutdown(); }
+
+    // Delivers a notification as the link posts it, and whatever the handler posted in turn.
+    void Deliver(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0) {
+        window->Post(msg, wParam, lParam);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+    QTemporaryDir dir;
+    test::PtyPair pty;
+    LinkContext context{ShortTiming()};
+    test::RecordingMainView view;
+    PageTemplate empty{0, {}};
+    std::vector<std::unique_ptr<MemoryControls>> controls;
+    std::vector<std::unique_ptr<FakePage>> pages;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, OpensWithTitleCaptionsAndTheStatusPage) {
+    EXPECT_EQ(view.windowTitle, "OXT Manager  V1.5.4");
+    EXPECT_EQ(view.pageCaptions[0], "Status");
+    EXPECT_EQ(view.pageCaptions[8], "Rectricted ID/Caller ID/CID");
+    EXPECT_EQ(view.shownPages, std::vector<int>{0});
+    EXPECT_EQ(view.pageTitle, "Status");
+    EXPECT_TRUE(view.highlighted[0]);
+    EXPECT_FALSE(window->ControlsLocked());
+}
+
+TEST_F(MainWindowTest, CaptionsFollowTheLanguage) {
+    struct Case {
+        int language;
+        size_t page;
+        const char* caption;
+        int action;
+        const char* actionCaption;
+    };
+    const Case cases[] = {
+        {kPortuguese, 9, "Código de segurança", 1020, "Salvar"},
+        {kSpanish, 6, "CSO", 1020, "Guardar"},
+        {kSpanish, 7, "Llamada em espera y Desvíos", 1023, "Recibir"},
+        {kEnglish, 10, "Polarity Inversion/Impedance", 1022, "Transmit"},
+    };
+    for (const Case& c : cases) {
+        context.SetLanguage(c.language);
+        view.actionCaptions.clear();
+        window->OnInitDialog();
+        EXPECT_EQ(view.pageCaptions[c.page], c.caption);
+        bool found = false;
+        for (const auto& [id, text] : view.actionCaptions) {
+            if (id == c.action) {
+                EXPECT_EQ(text, c.actionCaption);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << c.actionCaption;
+    }
+}
+
+TEST_F(MainWindowTest, PageButtonMovesTheHighlightWhileShowPageKeepsIt) {
+    window->OnPageButton(1375);  // Security Code
+    EXPECT_EQ(view.shownPages.back(), 9);
+    EXPECT_EQ(view.pageTitle, "Security Code");
+    EXPECT_TRUE(view.highlighted[9]);
+    EXPECT_FALSE(view.highlighted[0]);
+
+    Deliver(WM_SHOW_PAGE_NOTIFY, 133);
+    EXPECT_EQ(view.shownPages.back(), 2);
+    EXPECT_EQ(view.pageTitle, "Forbids(Outgoing calls)");
+    EXPECT_TRUE(view.highlighted[9]) << "a page brought up by a notification leaves the highlight";
+    EXPECT_EQ(window->HighlightedIndex(), 9);
+
+    Deliver(WM_SHOW_PAGE_NOTIFY, 4242);
+    EXPECT_EQ(view.shownPages.back(), 0) << "an unknown dialog id shows the first page";
+
+    const size_t shown = view.shownPages.size();
+    window->OnPageButton(1022);
+    EXPECT_EQ(view.shownPages.size(), shown) << "not a page button";
+}
+
+TEST_F(MainWindowTest, ReadProgressTextsAreQuietAndCountAgainstTheTotal) {
+    window->OnReceive();
+    ASSERT_TRUE(window->ControlsLocked());
+    EXPECT_TRUE(view.waitShown);
+    EXPECT_EQ(view.waitText, "Please wait!");
+
+    Deliver(WM_READ_PARA_PROGRESS_NOTIFY, 3, 7);
+    EXPECT_EQ(view.waitText, "Reading parameter 7 ...");
+    EXPECT_EQ(view.progressValue, 7);
+    EXPECT_EQ(view.progressTotal, 15) << "one id per page";
+    Deliver(WM_READ_PARA_PROGRESS_NOTIFY, 4, 2);
+    EXPECT_EQ(view.waitText, "Reading AT command 2 ...");
+    EXPECT_TRUE(view.boxes.empty());
+    Deliver(WM_READ_PARA_PROGRESS_NOTIFY, 9, 5);
+    EXPECT_EQ(view.LastBox(), "wParam = 9, lParam = 5");
+}
+
+TEST_F(MainWindowTest, ReceiveAsksEveryPageForItsIdsAndReloadsThemAll) {
+    window->OnReceive();
+    EXPECT_TRUE(window->PortInUse());
+    EXPECT_TRUE(context.Port().IsOpen());
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->adds, 1);
+    }
+    ASSERT_EQ(context.ReadRequest().ids.size(), 15u);
+
+    // What the link recorded, then its success.
+    ProfileDocument file;
+    file.WriteString("PARA", "33", "\"01\"");
+    ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+    pages[0]->valueId = 33;
+    pages[2]->valueId = 33;
+    Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+
+    EXPECT_EQ(view.waitTexts.back(), "Read parameter success!");
+    EXPECT_TRUE(view.boxes.empty());
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->loads, 1);
+    }
+    EXPECT_EQ(pages[2]->loaded, "01");
+    EXPECT_TRUE(window->Store().loaded);
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(view.waitShown);
+    EXPECT_FALSE(window->PortInUse());
+    EXPECT_FALSE(context.Port().IsOpen());
+}
+
+TEST_F(MainWindowTest, SinglePageRefreshReloadsOnlyTheFirstPageOnce) {
+    context.ReadRequest().Clear();
+    context.ReadRequest().ids = {"18002"};
+    window->RefreshSinglePage();
+    EXPECT_FALSE(window->ControlsLocked()) << "the controls stay unlocked";
+    EXPECT_EQ(context.ReadRequest().ids, std::vector<std::string>{"18002"}) << "the lists are kept";
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->adds, 0);
+    }
+    ProfileDocument file;
+    file.WriteString("PARA", "18002", "\"75\"");
+    ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+    Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+    EXPECT_EQ(pages[0]->loads, 1);
+    EXPECT_EQ(pages[1]->loads, 0);
+
+    // The next Receive reloads every page again.
+    window->OnReceive();
+    ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+    Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+    EXPECT_EQ(pages[1]->loads, 1);
+}
+
+TEST_F(MainWindowTest, ReadErrorsNameWhatFailedAndStillImportWhatWasRead) {
+    struct Case {
+        int language;
+        uintptr_t kind;
+        intptr_t item;
+        std::string text;
+        int page;  // index brought up, -1 none
+    };
+    const Case cases[] = {
+        {kEnglish, 3, 3005, "Error:Fail to read Please input a number in the position 0815!", 2},
+        {kPortuguese, 3, 33, "Erro:Falha ao lido Bloqueio Local!", 2},
+        {kSpanish, 3, 1504, "Error:Error al leer Parámetro = 1504!", -1},
+        {kEnglish, 4, 1, "Error:Fail to read Forward When Busy query!", -1},
+        {kEnglish, 4, 7, "Error:Fail to read AtcmdId = 7!", -1},
+        {kEnglish, 9, 12, "unknown ErrNotify WM_READ_PARA_ERR_NOTIFY [9, 12]", -1},
+    };
+    for (const Case& c : cases) {
+        context.SetLanguage(c.language);
+        view.boxes.clear();
+        window->OnReceive();
+        context.ReadRequest().atQueries = {{"AT+CCFC", "=0,2", "Forward Unconditional query"},
+                                           {"AT+CCFC", "=1,2", "Forward When Busy query"}};
+        pages[0]->valueId = 33;
+        ProfileDocument file;
+        file.WriteString("PARA", "33", "\"01\"");
+        ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+        const size_t shown = view.shownPages.size();
+        Deliver(WM_READ_PARA_ERR_NOTIFY, c.kind, c.item);
+
+        ASSERT_EQ(view.boxes.size(), 1u) << c.text;
+        EXPECT_EQ(view.boxes[0].text, c.text);
+        EXPECT_EQ(view.boxes[0].type, 16);
+        if (c.page >= 0) {
+            ASSERT_GT(view.shownPages.size(), shown) << c.text;
+            EXPECT_EQ(view.shownPages.back(), c.page) << c.text;
+        } else {
+            EXPECT_EQ(view.shownPages.size(), shown) << c.text;
+        }
+        EXPECT_EQ(pages[0]->loaded, "01") << "values read before the error reach the pages";
+        EXPECT_FALSE(window->ControlsLocked());
+        EXPECT_FALSE(view.waitShown);
+        EXPECT_FALSE(context.Port().IsOpen());
+        EXPECT_FALSE(window->PortInUse());
+    }
+}
+
+TEST_F(MainWindowTest, WriteErrorsInEachLanguage) {
+    struct Case {
+        int language;
+        uintptr_t kind;
+        intptr_t item;
+        std::string lastCommand;
+        std::string text;
+    };
+    const Case cases[] = {
+        {kEnglish, 1, 0, "", "Error: Password invalid!"},
+        {kSpanish, 1, 0, "", "Error: La contraseña no es válido!"},
+        {kPortuguese, 2, 0, "", "Falha ao apagar configurações!"},
+        {kEnglish, 4, 2, "AT+CCFC=1,3,\"555\",129",
+         "Error: Fail to write AT command [2].Error Forward When Busy 0497!"},
+        {kSpanish, 4, 1, "AT+CCLK=\"13/06/05,14:30:00\"",
+         "Error: Error al escribir el comando AT [1].Error Ajustar la fecha y hora 0801&0802!"},
+        {kEnglish, 4, 3, "AT+WPAR=9999", "Error: Fail to write AT command [3].Error !"},
+        {kEnglish, 5, 0, "", "Fail to save parameter!"},
+        {kPortuguese, 6, 0, "", "Falha ao escrever configurações!"},
+        {kSpanish, 7, 0, "", "Error al guardar el comando AT!"},
+    };
+    for (const Case& c : cases) {
+        context.SetLanguage(c.language);
+        context.SetLastCommand(c.lastCommand);
+        view.boxes.clear();
+        view.controlsEnabled = false;
+        Deliver(WM_WRITE_PARA_ERR_NOTIFY, c.kind, c.item);
+        ASSERT_EQ(view.boxes.size(), 1u) << c.text;
+        EXPECT_EQ(view.boxes[0].text, c.text);
+        EXPECT_EQ(view.boxes[0].type, 16);
+        EXPECT_TRUE(view.controlsEnabled);
+        EXPECT_FALSE(view.waitShown);
+    }
+}
+
+TEST_F(MainWindowTest, RefusedParameterIsNamedThroughTheCatalogueAndItsPageComesUp) {
+    struct Case {
+        int language;
+        intptr_t position;
+        std::string lastCommand;
+        std::string text;
+        int page;
+    };
+    const Case cases[] = {
+        {kEnglish, 5, "AT+WPAR=3005,\"123\"",
+         "Error: Fail to write parameter [5].Error Please input a number in the position 0815!", 2},
+        {kPortuguese, 1, "AT+WPAR=33,\"01\"", "Erro: Falha ao escrever parâmetro [1].Erro Bloqueio Local!",
+         2},
+        {kEnglish, 1, "AT+WPAR=32,\"123\"", "Error: General Password invalid!", 1},
+        {kSpanish, 3, "AT+WPAR=1504,\"20\"", "Error: El volumen de transmisión debe ser entre 00 y 15!", -1},
+        {kEnglish, 3, "AT+WPAR=16548,\"\"1111\",\"2222\"\"",
+         "Error: Fail to change PIN Code, check if Old PIN Code is correct!", 9},
+        {kPortuguese, 2, "AT+WPAR=16549,\"1111\"",
+         "Erro: Falha ao ativar a solicitação do código PIN na iniciação, verifique se o código PIN está "
+         "correto!",
+         9},
+        {kSpanish, 4, "AT+WPAR=16553,\"7391\"", "Error:El código PIN no es válido!", 9},
+        {kEnglish, 2, "AT+WPAR=7777,\"1\"\r", "Error: Fail to write parameter [2].Error Parameter = 7777!",
+         -1},
+    };
+    for (const Case& c : cases) {
+        context.SetLanguage(c.language);
+        context.SetLastCommand(c.lastCommand);
+        view.boxes.clear();
+        window->OnPageButton(1377);  // somewhere else first
+        const size_t shown = view.shownPages.size();
+        Deliver(WM_WRITE_PARA_ERR_NOTIFY, 3, c.position);
+        ASSERT_EQ(view.boxes.size(), 1u) << c.text;
+        EXPECT_EQ(view.boxes[0].text, c.text);
+        EXPECT_EQ(view.boxes[0].title, "OXT Manager");
+        EXPECT_EQ(view.boxes[0].type, 16);
+        if (c.page >= 0) {
+            ASSERT_GT(view.shownPages.size(), shown) << c.text;
+            EXPECT_EQ(view.shownPages.back(), c.page) << c.text;
+        } else {
+            EXPECT_EQ(view.shownPages.size(), shown) << c.text;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WriteProgressAndSuccessTexts) {
+    struct Case {
+        uint32_t msg;
+        uintptr_t stage;
+        intptr_t number;
+        int language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {WM_WRITE_PARA_PROGRESS_NOTIFY, 2, 0, kSpanish, "Eliminación de los parámetros ..."},
+        {WM_WRITE_PARA_PROGRESS_NOTIFY, 3, 4, kEnglish, "Sending parameter 4 ..."},
+        {WM_WRITE_PARA_PROGRESS_NOTIFY, 4, 1, kPortuguese, "Enviando comando AT 1 ..."},
+        {WM_WRITE_PARA_PROGRESS_NOTIFY, 5, 0, kEnglish, "Saving parameter setting ..."},
+        {WM_WRITE_PARA_SUCCESS_NOTIFY, 5, 0, kSpanish, "Guardado con éxito!"},
+        {WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0, kPortuguese, "Escrito com sucesso! "},
+        {WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0, kEnglish, "Save AT command success!"},
+    };
+    for (const Case& c : cases) {
+        context.SetLanguage(c.language);
+        Deliver(c.msg, c.stage, c.number);
+        EXPECT_EQ(view.waitText, c.text);
+    }
+    EXPECT_TRUE(view.boxes.empty()) << "progress and success are quiet";
+    const std::string before = view.waitText;
+    Deliver(WM_WRITE_PARA_PROGRESS_NOTIFY, 7, 0);
+    EXPECT_EQ(view.waitText, before) << "stage 7 changes nothing";
+}
+
+TEST_F(MainWindowTest, CompletedWriteReleasesTheWindow) {
+    window->Store().loaded = true;
+    view.controlsEnabled = false;
+    view.waitShown = true;
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
+    EXPECT_FALSE(view.controlsEnabled) << "not yet complete";
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    EXPECT_TRUE(view.controlsEnabled);
+    EXPECT_FALSE(view.waitShown);
+    EXPECT_FALSE(window->Store().loaded);
+}
+
+TEST_F(MainWindowTest, PasswordChangeOutcomeClosesThePortOnlyWhenTheTaskHasEnded) {
+    ASSERT_TRUE(window->OpenPort());
+    context.SetNewPasswords("5678", "5678");
+    Deliver(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 2, 0);
+    EXPECT_EQ(view.LastBox(), "Successfully changed password!");
+    EXPECT_EQ(view.boxes.back().type, 32);
+    EXPECT_EQ(context.SoftwarePassword(), "5678");
+    EXPECT_TRUE(context.Port().IsOpen()) << "quit write mode is still to be answered";
+    Deliver(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 3, 0);
+    EXPECT_FALSE(context.Port().IsOpen());
+
+    struct Case {
+        uintptr_t step;
+        const char* text;
+        bool box;
+        bool closes;
+    };
+    const Case cases[] = {
+        {1, "Password invalid!", true, true},
+        {2, "Error on modifying user password!", true, false},
+        {3, "Error on quitting write mode!", true, true},
+        {8, "Error on modifying user password!", false, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(window->OpenPort());
+        view.boxes.clear();
+        Deliver(WM_MODIFY_PASSWORD_ERR_NOTIFY, c.step, 0);
+        if (c.box) {
+            ASSERT_EQ(view.boxes.size(), 1u);
+            EXPECT_EQ(view.boxes[0].text, c.text);
+            EXPECT_EQ(view.boxes[0].type, 128);
+        } else {
+            EXPECT_TRUE(view.boxes.empty());
+            EXPECT_EQ(view.waitText, c.text);
+        }
+        EXPECT_EQ(context.Port().IsOpen(), !c.closes) << c.step;
+    }
+}
+
+TEST_F(MainWindowTest, WatchdogAbandonsASilentTaskWithOvertime) {
+    window->OnReceive();
+    Deliver(WM_TASK_BEGIN_NOTIFY);
+    ASSERT_TRUE(window->WatchdogRunning());
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !view.boxes.empty(); }));
+    EXPECT_EQ(view.LastBox(), "Error:Overtime!");
+    EXPECT_EQ(view.boxes.back().type, 16);
+    EXPECT_FALSE(window->WatchdogRunning());
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(view.waitShown);
+    EXPECT_FALSE(context.Port().IsOpen());
+    EXPECT_TRUE(context.ReadyEvent().IsSet()) << "the queue may hand over the next task";
+}
+
+TEST_F(MainWindowTest, TaskEndStopsTheWatchdogAndBeginClearsThePendingWrite) {
+    context.SetPendingWrite(true);
+    Deliver(WM_TASK_BEGIN_NOTIFY);
+    EXPECT_FALSE(context.PendingWrite());
+    EXPECT_TRUE(window->WatchdogRunning());
+    Deliver(WM_TASK_END_NOTIFY);
+    EXPECT_FALSE(window->WatchdogRunning());
+    test::ProcessEventsFor(300ms);
+    EXPECT_TRUE(view.boxes.empty());
+
+    Deliver(WM_START_LINK_TIMER_NOTIFY);
+    EXPECT_TRUE(window->LinkTimerRunning());
+    Deliver(WM_STOP_LINK_TIMER_NOTIFY);
+    EXPECT_FALSE(window->LinkTimerRunning());
+}
+
+TEST_F(MainWindowTest, BoxesAskedForByWorkersAndAbnormalStartNotices) {
+    Deliver(WM_START_SEND_ATCOMMAND_NOTIFY, 1);
+    EXPECT_TRUE(view.boxes.empty());
+    Deliver(WM_START_SEND_ATCOMMAND_NOTIFY, 0);
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].text, "OnStartSendAtcommandNotify gain abnormal data");
+    EXPECT_EQ(view.boxes[0].title, "Tamvorel Manager");
+    EXPECT_EQ(view.boxes[0].type, 32);
+
+    window->Post(Message::With(WM_SHOW_MESSAGE_BOX_NOTIFY, MessageBoxRequest{"from a worker", "T", 16}));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(view.boxes.size(), 2u);
+    EXPECT_EQ(view.boxes[1].text, "from a worker");
+    EXPECT_EQ(view.boxes[1].title, "T");
+}
+
+TEST_F(MainWindowTest, TransmitStopsAtTheFirstPageThatRefuses) {
+    pages[4]->accept = false;
+    window->OnTransmit();
+    EXPECT_EQ(view.LastBox(), "refused");
+    EXPECT_EQ(view.shownPages.back(), 4);
+    EXPECT_EQ(pages[4]->checks, 1);
+    EXPECT_EQ(pages[5]->checks, 0) << "pages after the refusing one are not asked";
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->saves, 0);
+    }
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(context.ParameterFilePath())));
+}
+
+TEST_F(MainWindowTest, TransmitExportsWhatThePagesSavedAndAsksForTheWrite) {
+    pages[2]->valueId = 33;
+    pages[2]->value = "01";
+    window->OnTransmit();
+    EXPECT_TRUE(window->ControlsLocked());
+    EXPECT_TRUE(window->PortInUse());
+    EXPECT_TRUE(context.PendingWrite());
+    EXPECT_TRUE(view.waitShown);
+    EXPECT_EQ(view.waitText, "Writing parameter ...");
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->saves, 1);
+    }
+    ProfileDocument file;
+    ASSERT_TRUE(file.Load(context.ParameterFilePath()));
+    EXPECT_EQ(file.GetString("PARA", "33"), "01");
+}
+
+TEST_F(MainWindowTest, TransmitWithoutAHeldPasswordAsksForItFirst) {
+    context.SetSoftwarePassword("");
+    view.passwordAttempts = {"", "4321"};
+    window->OnTransmit();
+    EXPECT_EQ(view.passwordDialogs, 1);
+    ASSERT_FALSE(view.boxes.empty());
+    EXPECT_EQ(view.boxes[0].text, "You must input the passw!");
+    EXPECT_EQ(view.boxes[0].title, "OXT Manager");
+    EXPECT_EQ(context.SoftwarePassword(), "4321");
+    EXPECT_TRUE(window->ControlsLocked());
+}
+
+TEST_F(MainWindowTest, CancelledPasswordDialogLeavesTheTerminalUntouched) {
+    context.SetSoftwarePassword("");
+    window->OnTransmit();
+    EXPECT_EQ(view.passwordDialogs, 1);
+    EXPECT_FALSE(context.PendingWrite());
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(view.waitShown);
+    EXPECT_EQ(context.SoftwarePassword(), "");
+    test::ProcessEventsFor(100ms);
+    EXPECT_EQ(pty.SlaveInputQueued(), 0);
+}
+
+TEST_F(MainWindowTest, TransmitWhoseParameterFileCannotBeDeletedStops) {
+    // A folder in the parameter file's place cannot be deleted as a file.
+    const QString path = QString::fromStdString(context.ParameterFilePath());
+    ASSERT_TRUE(QDir().mkpath(path + "/keep"));
+    window->OnTransmit();
+    EXPECT_EQ(view.LastBox(), "Unable to delete temp script file, operation terminated!");
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(context.PendingWrite());
+}
+
+TEST_F(MainWindowTest, ReceiveOnAPortThatCannotOpen) {
+    context.SetPortName("/dev/oxt-no-such-port");
+    window->OnReceive();
+    EXPECT_EQ(view.LastBox(), "can`t open port : /dev/oxt-no-such-port !");
+    window->OnTransmit();
+    EXPECT_EQ(view.LastBox(), "can`t open port :  /dev/oxt-no-such-port !");
+    EXPECT_FALSE(window->ControlsLocked());
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->adds, 0);
+        EXPECT_EQ(page->checks, 0);
+    }
+}
+
+TEST_F(MainWindowTest, SaveAndOpenRoundTripAScriptFile) {
+    pages[2]->valueId = 33;
+    pages[2]->value = "01";
+    view.nextPath = Path("mine.txt");
+    window->OnSave();
+    ASSERT_EQ(view.fileDialogs.size(), 1u);
+    EXPECT_EQ(view.fileDialogs[0].title, "Save config file:");
+    EXPECT_EQ(view.fileDialogs[0].defaultName, "config.txt");
+    EXPECT_EQ(view.fileDialogs[0].initialFolder, context.ProgramFolder());
+    EXPECT_TRUE(view.fileDialogs[0].confirmOverwrite);
+    EXPECT_TRUE(window->ControlsLocked()) << "locked until the export message is handled";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_EQ(view.waitText, "Successfully exported to script file [mine.txt]!");
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("mine.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "script files are readable by their owner only";
+
+    pages[2]->loaded.clear();
+    context.SetLanguage(kSpanish);
+    view.nextPath = Path("mine.txt");
+    window->OnOpen();
+    EXPECT_EQ(view.fileDialogs[1].title, "Abrir la configuración del archivo:");
+    EXPECT_TRUE(view.fileDialogs[1].mustExist);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(pages[2]->loaded, "01");
+    EXPECT_EQ(view.waitText, "Successfully imported from script file [mine.txt]!");
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(MainWindowTest, CancelledFileDialogsChangeNothing) {
+    window->OnOpen();
+    window->OnSave();
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_EQ(view.lockCount, 0);
+    EXPECT_TRUE(window->ChosenPath().empty());
+}
+
+TEST_F(MainWindowTest, OpeningAFileWithoutSettingsChangesNothing) {
+    QFile f(QString::fromStdString(Path("empty.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[OTHER]\r\nx=1\r\n");
+    f.close();
+    view.nextPath = Path("empty.txt");
+    window->OnOpen();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.LastBox(), "Imported script file don't have setting data!");
+    EXPECT_EQ(view.boxes.back().type, 16);
+    EXPECT_EQ(view.waitText, "Imported script file don't have setting data!");
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->loads, 0);
+    }
+    EXPECT_FALSE(window->ControlsLocked());
+}
+
+TEST_F(MainWindowTest, SaveOverAReadOnlyFileReplacesIt) {
+    const QString path = QString::fromStdString(Path("locked.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PARA]\r\n33=\"00\"\r\n");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    pages[2]->valueId = 33;
+    pages[2]->value = "01";
+    view.nextPath = path.toStdString();
+    window->OnSave();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(view.boxes.empty()) << view.LastBox();
+    ProfileDocument file;
+    ASSERT_TRUE(file.Load(path.toStdString()));
+    EXPECT_EQ(file.GetString("PARA", "33"), "01");
+}
+
+TEST_F(MainWindowTest, FailedSaveLeavesThePreviousFileAsItWas) {
+    // A name at the file system's limit leaves no room for the temporary file beside it, so the
+    // replacement cannot be written, whoever runs the test.
+    const QString path = QString::fromStdString(Path(std::string(250, 'c')));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PARA]\r\n33=\"00\"\r\n");
+    f.close();
+    pages[2]->valueId = 33;
+    pages[2]->value = "01";
+    view.nextPath = path.toStdString();
+    window->OnSave();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.LastBox(), "Script file already existes and cann't be deleted!");
+    ProfileDocument file;
+    ASSERT_TRUE(file.Load(path.toStdString()));
+    EXPECT_EQ(file.GetString("PARA", "33"), "00");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    EXPECT_FALSE(window->ControlsLocked());
+}
+
+TEST_F(MainWindowTest, SaveIntoAFolderThatDoesNotExistSaysSo) {
+    view.nextPath = Path("missing/config.txt");
+    window->OnSave();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.LastBox().rfind("Unable to save script file [config.txt]: ", 0), 0u) << view.LastBox();
+    EXPECT_FALSE(window->ControlsLocked());
+}
+
+TEST_F(MainWindowTest, SaveStopsAtAPageThatRefuses) {
+    pages[7]->accept = false;
+    view.nextPath = Path("never.txt");
+    window->OnSave();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.LastBox(), "refused");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.txt"))));
+    EXPECT_FALSE(window->ControlsLocked());
+}
+
+TEST_F(MainWindowTest, ExitClosesTheDialogWhenNoTaskRuns) {
+    EXPECT_TRUE(window->CanClose());
+    window->OnExit();
+    EXPECT_TRUE(view.closed);
+}
+
+}  // namespace
+}  // namespace oxt
