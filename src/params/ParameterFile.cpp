@@ -399,7 +399,7 @@ FileReport ExportParameterFile(const ValueStore& store, const std::string& path,
         return result;
     }
     ExportParameters(store, file);
-    if (!file.Save(path)) {
+    if (!file.Save(path, report ? SaveSync::kFlush : SaveSync::kNoFlush)) {
         result.systemError = errno;
         return result;
     }

@@ -41,8 +41,8 @@ void ExportParameters(const ValueStore& store, ProfileDocument& file);
 bool ImportParameters(ValueStore& store, const ProfileDocument& file);
 
 // Exports into the file at path (expected absent or empty; keys already there are rewritten in place),
-// reading and writing the file once. With report set a success ends with the status line naming the
-// file.
+// reading and writing the file once. With report set the file is the operator's script file: it is
+// flushed to disk before it replaces the old one, and a success ends with the status line naming it.
 FileReport ExportParameterFile(const ValueStore& store, const std::string& path, bool report);
 
 // Imports the file at path, reading it once; an unreadable file counts as one without data. With

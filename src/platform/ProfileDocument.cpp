@@ -179,13 +179,13 @@ std::string ProfileDocument::ToText() const {
     return text;
 }
 
-bool ProfileDocument::Save(const std::string& path) const {
+bool ProfileDocument::Save(const std::string& path, SaveSync sync) const {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // creates the file with mode 0600
     if (fd < 0) {
         return false;
     }
-    bool ok = WriteAll(fd, ToText()) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, ToText()) && (sync == SaveSync::kNoFlush || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -11,6 +11,10 @@ namespace oxt {
 // Section and key names compare without case (ASCII letters).
 bool SameProfileName(std::string_view a, std::string_view b);
 
+// Whether a save waits until the new content is on the disk before it replaces the old file: files the
+// operator keeps are flushed; the working parameter file, rebuilt for every write task, need not be.
+enum class SaveSync { kFlush, kNoFlush };
+
 // A private-profile (INI) file held in memory: parsed once, queried and changed in memory, saved once.
 //
 // It keeps the semantics the parameter file depends on: section and key names compare without case;
@@ -36,7 +40,7 @@ class ProfileDocument {
     std::string ToText() const;
     // Writes the file through a temporary file in the same folder, created readable and writable by
     // the owner only, and renames it into place, so a failed save leaves the previous file whole.
-    bool Save(const std::string& path) const;
+    bool Save(const std::string& path, SaveSync sync = SaveSync::kFlush) const;
 
     // The value of key in section, or defaultValue when either is absent.
     std::string GetString(std::string_view section, std::string_view key,
