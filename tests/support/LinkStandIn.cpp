@@ -1,0 +1,62 @@
+#include "support/LinkStandIn.h"
+
+#include "link/SerialPort.h"
+#include "platform/Messages.h"
+#include "support/EventLoop.h"
+
+namespace oxt::test {
+
+Timing ShortTiming() {
+    Timing t;
+    t.stepPacing = Timing::ms(0);
+    t.beforeStoreNoAt = Timing::ms(0);
+    t.beforeStoreAfterAt = Timing::ms(0);
+    t.afterPinLock = Timing::ms(0);
+    t.closeSettle = Timing::ms(0);
+    t.workerShutdown = Timing::ms(5000);
+    return t;
+}
+
+LinkStandIn::LinkStandIn(const std::string& portName, const std::string& baud, Timing timing)
+    : m_context(timing) {
+    m_context.SetPortName(portName);
+    m_context.SetBaudText(baud);
+    m_context.SetProgramFolder(Folder());
+    m_context.SetLogFolder(Folder());
+    m_context.SetSoftwarePassword("1234");
+    m_receiver = std::make_unique<LineReceiver>(m_context.Port(), LineReceiver::ToCommThread(m_context),
+                                                [this](LineFramer::Fault f) { m_faults.push_back(f); });
+    m_window.onMessage = [this](Message& m) {
+        if (m.msg == WM_COMMNOTIFY) {
+            m_receiver->OnCommNotify(m.wParam);
+        } else if (m.msg == WM_RECV_LINE_NOTIFY) {
+            m_receiver->OnRecvLine();
+        }
+    };
+    m_context.SetMainWindow(&m_window);
+    m_context.Port().SetOwner(&m_window);
+    m_context.Start();
+}
+
+LinkStandIn::~LinkStandIn() {
+    m_context.Stop();
+    m_context.Port().Close();
+}
+
+bool LinkStandIn::OpenPort() {
+    m_receiver->Reset();
+    return m_context.Port().Open(m_context.PortName(), m_context.BaudText()) == 1;
+}
+
+bool LinkStandIn::Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
+                      std::chrono::milliseconds timeout) {
+    m_context.SubmitTask(taskCode);
+    return ProcessEventsUntil([&] { return m_window.Has(untilMsg, untilWParam); }, timeout);
+}
+
+bool LinkStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    return ProcessEventsUntil([&] { return !m_context.CommBusy() && m_context.ReadyEvent().IsSet(); },
+                              timeout);
+}
+
+}  // namespace oxt::test
