@@ -5,11 +5,16 @@
 
 #include "pages/AllowPage.h"
 #include "pages/CallBackPage.h"
+#include "pages/ClirPage.h"
+#include "pages/CspPage.h"
 #include "pages/ForbidsIncomingPage.h"
 #include "pages/ForbidsOutgoingPage.h"
+#include "pages/HotLinePage.h"
 #include "pages/PasswordsPage.h"
 #include "pages/PinPage.h"
+#include "pages/ReverseSignalPage.h"
 #include "pages/StatusPage.h"
+#include "pages/VolumePage.h"
 
 namespace oxt {
 namespace {
@@ -70,15 +75,15 @@ const std::map<int, Entry>& Registry() {
         OXT_PAGE(196, ForbidsIncomingPage),  // Forbids(Incoming calls)
         OXT_PAGE(198, AllowPage),            // Allow
         OXT_SHELL(186),                      // Prefix
-        OXT_SHELL(187),                      // CSP
+        OXT_PAGE(187, CspPage),              // CSP
         OXT_SHELL(188),                      // Forward
-        OXT_SHELL(189),                      // CLIR
+        OXT_PAGE(189, ClirPage),             // CLIR
         OXT_PAGE(137, PinPage),              // PIN
-        OXT_SHELL(191),                      // Reverse Signal
+        OXT_PAGE(191, ReverseSignalPage),    // Reverse Signal
         OXT_SHELL(192),                      // Times
-        OXT_SHELL(184),                      // Volume
+        OXT_PAGE(184, VolumePage),           // Volume
         OXT_PAGE(185, CallBackPage),         // Call Back
-        OXT_SHELL(197),                      // Hot Line
+        OXT_PAGE(197, HotLinePage),          // Hot Line
     };
     return registry;
 }

@@ -71,7 +71,9 @@ class ValueStore {
     PinSettings pin;
     ClockSettings clock;
     std::string firmwareVersion;  // AT+CVERSION
-    bool loaded = false;          // set after an import has filled the store
+    // The CSP page's no-option flag (flag value): kept here only, never a terminal parameter.
+    std::string cspNoOption = "00";
+    bool loaded = false;  // set after an import has filled the store
 
   private:
     std::unordered_map<int, std::string> m_params;
