@@ -12,6 +12,7 @@
 #include "pages/HotLinePage.h"
 #include "pages/PasswordsPage.h"
 #include "pages/PinPage.h"
+#include "pages/PrefixPage.h"
 #include "pages/ReverseSignalPage.h"
 #include "pages/StatusPage.h"
 #include "pages/VolumePage.h"
@@ -74,7 +75,7 @@ const std::map<int, Entry>& Registry() {
         OXT_PAGE(133, ForbidsOutgoingPage),  // Forbids(Outgoing calls)
         OXT_PAGE(196, ForbidsIncomingPage),  // Forbids(Incoming calls)
         OXT_PAGE(198, AllowPage),            // Allow
-        OXT_SHELL(186),                      // Prefix
+        OXT_PAGE(186, PrefixPage),           // Prefix
         OXT_PAGE(187, CspPage),              // CSP
         OXT_SHELL(188),                      // Forward
         OXT_PAGE(189, ClirPage),             // CLIR
