@@ -15,6 +15,7 @@
 #include "pages/PrefixPage.h"
 #include "pages/ReverseSignalPage.h"
 #include "pages/StatusPage.h"
+#include "pages/TimesPage.h"
 #include "pages/VolumePage.h"
 
 namespace oxt {
@@ -81,7 +82,7 @@ const std::map<int, Entry>& Registry() {
         OXT_PAGE(189, ClirPage),             // CLIR
         OXT_PAGE(137, PinPage),              // PIN
         OXT_PAGE(191, ReverseSignalPage),    // Reverse Signal
-        OXT_SHELL(192),                      // Times
+        OXT_PAGE(192, TimesPage),            // Times
         OXT_PAGE(184, VolumePage),           // Volume
         OXT_PAGE(185, CallBackPage),         // Call Back
         OXT_PAGE(197, HotLinePage),          // Hot Line
