@@ -210,7 +210,9 @@ std::string ProfileDocument::GetString(std::string_view section, std::string_vie
 }
 
 bool ProfileDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (section.empty() || HasLineEnd(section) || section.find(']') != std::string_view::npos) {
+    // A header line loses the blanks around its name when read, so such a name would not read back.
+    if (section.empty() || Trim(section) != section || HasLineEnd(section) ||
+        section.find(']') != std::string_view::npos) {
         return false;
     }
     if (key.empty() || Trim(key) != key || HasLineEnd(key) || key.find('=') != std::string_view::npos ||

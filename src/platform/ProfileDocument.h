@@ -47,7 +47,8 @@ class ProfileDocument {
                           std::string_view defaultValue = {}) const;
     // Sets key in section to value, written as given (callers add the quotes the format wants).
     // False, changing nothing, for an empty section or key name and for names or values that would
-    // break the line structure (line ends; '=' or a leading ';' or '[' in a key; ']' in a section).
+    // break the line structure or not read back (line ends; blanks around a name; '=' or a leading ';'
+    // or '[' in a key; ']' in a section).
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     // Fills keys with the key names of section in file order, as far as the key-list buffer holds
     // them; true when there is at least one.

@@ -174,6 +174,22 @@ TEST(ProfileDocumentWrite, RefusesNamesAndValuesThatWouldBreakTheLines) {
     }
 }
 
+// The header line is read with the blanks around its name trimmed, so a section written under such a
+// name was found in memory but lost once the file was saved and read again.
+TEST(ProfileDocumentWrite, RefusesSectionNamesThatWouldNotReadBackFromTheFile) {
+    for (const char* section : {" S", "S ", "\tPARA", " ", "ATCMD\x1a"}) {
+        ProfileDocument document;
+        document.Parse("[S]\r\nk=\"old\"\r\n");
+        EXPECT_FALSE(document.WriteString(section, "k", "\"new\"")) << "[" << section << "]";
+        EXPECT_EQ(document.ToText(), "[S]\r\nk=\"old\"\r\n");
+    }
+    ProfileDocument document;
+    ASSERT_TRUE(document.WriteString("S T", "k", "\"v\""));
+    ProfileDocument reread;
+    reread.Parse(document.ToText());
+    EXPECT_EQ(reread.GetString("S T", "k"), "v");
+}
+
 TEST(ProfileDocumentFile, GoldenRoundTripOfAHandEditedFile) {
     ProfileDocument document;
     ASSERT_TRUE(document.Load(DataFile("operator_edited.ini")));
