@@ -9,6 +9,7 @@
 #include "pages/CspPage.h"
 #include "pages/ForbidsIncomingPage.h"
 #include "pages/ForbidsOutgoingPage.h"
+#include "pages/ForwardPage.h"
 #include "pages/HotLinePage.h"
 #include "pages/PasswordsPage.h"
 #include "pages/PinPage.h"
@@ -78,7 +79,7 @@ const std::map<int, Entry>& Registry() {
         OXT_PAGE(198, AllowPage),            // Allow
         OXT_PAGE(186, PrefixPage),           // Prefix
         OXT_PAGE(187, CspPage),              // CSP
-        OXT_SHELL(188),                      // Forward
+        OXT_PAGE(188, ForwardPage),          // Forward
         OXT_PAGE(189, ClirPage),             // CLIR
         OXT_PAGE(137, PinPage),              // PIN
         OXT_PAGE(191, ReverseSignalPage),    // Reverse Signal
