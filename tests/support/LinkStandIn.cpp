@@ -1,5 +1,8 @@
 #include "support/LinkStandIn.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "link/SerialPort.h"
 #include "platform/Messages.h"
 #include "support/EventLoop.h"
@@ -31,6 +34,9 @@ LinkStandIn::LinkStandIn(const std::string& portName, const std::string& baud, T
             m_receiver->OnCommNotify(m.wParam);
         } else if (m.msg == WM_RECV_LINE_NOTIFY) {
             m_receiver->OnRecvLine();
+        }
+        if (m_loop != nullptr && m.msg == m_untilMsg && m.wParam == m_untilWParam) {
+            m_loop->quit();
         }
     };
     m_context.SetMainWindow(&m_window);

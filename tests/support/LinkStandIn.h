@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class LinkStandIn {
     RecordingWindow m_window;
     std::vector<LineFramer::Fault> m_faults;
     std::unique_ptr<LineReceiver> m_receiver;
+    QEventLoop* m_loop = nullptr;
+    uint32_t m_untilMsg = 0;
+    uintptr_t m_untilWParam = 0;
 };
 
 }  // namespace oxt::test
