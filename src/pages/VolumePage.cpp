@@ -15,36 +15,45 @@ constexpr CaptionRow kCaptions[] = {
     {VolumePage::kRxLabel, {"Level:", "Nível:", "Nivel:"}},
 };
 
-constexpr LocalText kTxMissing = {"Please input the TX level.",
-                                  "Por favor, insira o nível de volume de transmissão.  ",
-                                  "Por favor introduzca el volumen de transmisión."};
-constexpr LocalText kTxLength = {"Error: The TX level must be 1 characteres!",
-                                 "Erro: O Volume de transmissão deve ter 1 caracteres!",
-                                 "Error: El volumen de transmisión debe tener 1 caracteres!"};
-constexpr LocalText kTxRangeError = {"Error: The TX level must be between 1 and 5!",
-                                     "Erro: O nível de volume de transmissão deve ser entre 1 e 5!",
-                                     "Error: El volumen de transmisión debe ser entre 1 y 5!"};
-constexpr LocalText kRxMissing = {"Please input the RX level.",
-                                  "Por favor, insira o nível de volume de recepção.  ",
-                                  "Por favor introduzca el volumen de recepción."};
-constexpr LocalText kRxLength = {"Error: The RX level must be 1 character!",
-                                 "Erro: O Volume de recepção deve ter 1 carácter!",
-                                 "Error: El volumen de recepción debe tener 1 carácter!"};
-constexpr LocalText kRxRangeError = {"Error: The RX level must be between 1 and 7!",
-                                     "Erro: O nível de volume de recepção deve ser entre 1 e 7!",
-                                     "Error: El volumen de recepción debe ser entre 1 y 7!"};
+// The rules of one level field and their messages, in checking order.
+struct LevelRule {
+    int highest;
+    LocalText missing;
+    LocalText length;
+    LocalText range;
+};
 
-// The first failing rule of a one-character level, or nullptr.
-const LocalText* LevelError(const std::string& level, int highest, const LocalText& missing,
-                            const LocalText& length, const LocalText& range) {
+constexpr LevelRule kTxRule = {
+    5,
+    {"Please input the TX level.", "Por favor, insira o nível de volume de transmissão.  ",
+     "Por favor introduzca el volumen de transmisión."},
+    {"Error: The TX level must be 1 characteres!", "Erro: O Volume de transmissão deve ter 1 caracteres!",
+     "Error: El volumen de transmisión debe tener 1 caracteres!"},
+    {"Error: The TX level must be between 1 and 5!",
+     "Erro: O nível de volume de transmissão deve ser entre 1 e 5!",
+     "Error: El volumen de transmisión debe ser entre 1 y 5!"},
+};
+constexpr LevelRule kRxRule = {
+    7,
+    {"Please input the RX level.", "Por favor, insira o nível de volume de recepção.  ",
+     "Por favor introduzca el volumen de recepción."},
+    {"Error: The RX level must be 1 character!", "Erro: O Volume de recepção deve ter 1 carácter!",
+     "Error: El volumen de recepción debe tener 1 carácter!"},
+    {"Error: The RX level must be between 1 and 7!",
+     "Erro: O nível de volume de recepção deve ser entre 1 e 7!",
+     "Error: El volumen de recepción debe ser entre 1 y 7!"},
+};
+
+// The first rule a one-character level breaks, or nullptr.
+const LocalText* LevelError(const std::string& level, const LevelRule& rule) {
     if (level.empty()) {
-        return &missing;
+        return &rule.missing;
     }
     if (level.size() != 1) {
-        return &length;
+        return &rule.length;
     }
-    if (int value = TextToInt(level); value < 1 || value > highest) {
-        return &range;
+    if (int value = TextToInt(level); value < 1 || value > rule.highest) {
+        return &rule.range;
     }
     return nullptr;
 }
@@ -132,13 +141,13 @@ void VolumePage::ReportLevelError(std::string_view text, int fieldId) {
 bool VolumePage::CheckInput() {
     ReadControls();
     if (m_txOn) {
-        if (const LocalText* e = LevelError(m_tx, 5, kTxMissing, kTxLength, kTxRangeError)) {
+        if (const LocalText* e = LevelError(m_tx, kTxRule)) {
             ReportLevelError(Tr(*e), kTxEdit);
             return false;
         }
     }
     if (m_rxOn) {
-        if (const LocalText* e = LevelError(m_rx, 7, kRxMissing, kRxLength, kRxRangeError)) {
+        if (const LocalText* e = LevelError(m_rx, kRxRule)) {
             ReportLevelError(Tr(*e), kRxEdit);
             return false;
         }
