@@ -4,10 +4,12 @@
 // conditions or in their own form, 9500 depends on the order of the lines, and a PIN change writes the
 // new PIN into 16550, which the import takes as the start-up lock flag while it clears the PIN texts.
 // So the property is a fixed point from the third generation on: importing the export of such a store
-// changes nothing, and exports the same text again.
+// changes nothing, and exports the same text again. And whatever file the import takes, no value of its
+// export can leave the command it travels in.
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "params/ParameterFile.h"
@@ -61,6 +63,41 @@ ValueStore StartingStore(uint8_t choice) {
     return store;
 }
 
+bool HasCommandEnd(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Every value of the export stays inside its command: PARA values carry no quote (16548 carries the
+// one pair of the PIN change), AT values have quotes only around the forward number or the clock text
+// and nothing but numbers and commas outside them.
+void CheckValuesStayInTheirCommands(const ProfileDocument& exported) {
+    std::vector<std::string> keys;
+    exported.GetKeys(kParaSection, keys);
+    for (const std::string& key : keys) {
+        const std::string value = exported.GetString(kParaSection, key);
+        FUZZ_CHECK(!HasCommandEnd(value));
+        if (key != "16548") {
+            FUZZ_CHECK(value.find('"') == std::string::npos);
+        }
+    }
+    exported.GetKeys(kAtSection, keys);
+    for (const std::string& key : keys) {
+        std::string value = exported.GetString(kAtSection, key);
+        FUZZ_CHECK(!HasCommandEnd(value));
+        if (key == "AT+CCLK") {
+            FUZZ_CHECK(value.find('"') == std::string::npos);
+            continue;
+        }
+        const auto open = value.find('"');
+        if (open != std::string::npos) {
+            const auto close = value.find('"', open + 1);
+            FUZZ_CHECK(close != std::string::npos);
+            value.erase(open, close - open + 1);
+        }
+        FUZZ_CHECK(value.find_first_not_of("0123456789,") == std::string::npos);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
 
     ValueStore store = StartingStore(size > 0 ? data[size - 1] : 0);
-    ImportParameters(store, file);
+    if (ImportParameters(store, file)) {
+        ProfileDocument exported;
+        ExportParameters(store, exported);
+        CheckValuesStayInTheirCommands(exported);
+    }
 
     // Two generations reach the fixed point (see above); the third must not move.
     std::string text;

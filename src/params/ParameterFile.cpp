@@ -1,5 +1,6 @@
 #include "params/ParameterFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -345,6 +346,49 @@ void ImportAtSetting(ValueStore& store, std::string_view key, const std::string&
     }
 }
 
+// A value travels to the terminal inside a command line, mostly between double quotes: a line end or
+// a NUL would end the command early, a quote would end its value early, and either lets a file add a
+// command or change the shape of the one the value belongs to.
+bool IsSendable(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0\"", 4)) == std::string_view::npos;
+}
+
+// The no-reply time travels unquoted after the number type.
+bool IsPlainNumber(std::string_view value) {
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsSendableAtSetting(std::string_view key, const std::string& value) {
+    if (SameProfileName(key, "AT+CCLK")) {
+        const ClockSettings clock = ParseClockText(value);
+        return IsSendable(clock.date) && IsSendable(clock.time);
+    }
+    for (int reason = 0; reason < 5; ++reason) {
+        if (SameProfileName(key, kForwardKeys[reason])) {
+            ForwardFields fields;
+            const std::string time = SplitForwardValue(value, fields);
+            return IsSendable(fields.number) && (reason != kForwardNoReply || IsPlainNumber(time));
+        }
+    }
+    return true;  // call waiting takes one character; the firmware version is only shown
+}
+
+// The first key whose value the import would take but could not send safely; empty when none.
+std::string UnsendableEntry(const ProfileDocument& file, const std::vector<std::string>& paraKeys,
+                            const std::vector<std::string>& atKeys) {
+    for (const std::string& key : paraKeys) {
+        if (RuleFor(TextToInt(key)) != nullptr && !IsSendable(file.GetString(kParaSection, key))) {
+            return key;
+        }
+    }
+    for (const std::string& key : atKeys) {
+        if (!IsSendableAtSetting(key, file.GetString(kAtSection, key))) {
+            return key;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string QuotedValue(std::string_view value) {
@@ -372,12 +416,19 @@ void ExportParameters(const ValueStore& store, ProfileDocument& file) {
     Exporter(store, file).Run();
 }
 
-bool ImportParameters(ValueStore& store, const ProfileDocument& file) {
+bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry) {
     std::vector<std::string> paraKeys;
     std::vector<std::string> atKeys;
     const bool hasPara = file.GetKeys(kParaSection, paraKeys);
     const bool hasAt = file.GetKeys(kAtSection, atKeys);
     if (!hasPara && !hasAt) {
+        return false;
+    }
+    std::string refused = UnsendableEntry(file, paraKeys, atKeys);
+    if (!refused.empty()) {
+        if (refusedEntry != nullptr) {
+            *refusedEntry = std::move(refused);
+        }
         return false;
     }
     ResetToDefaults(store);
@@ -416,10 +467,14 @@ FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool 
     if (!file.Load(path)) {
         result.systemError = errno;
     }
-    result.ok = ImportParameters(store, file);
+    result.ok = ImportParameters(store, file, &result.refusedEntry);
     if (report) {
         if (result.ok) {
             result.status = "Successfully imported from script file [" + FileNamePart(path) + "]!";
+        } else if (!result.refusedEntry.empty()) {
+            result.status = "Script file [" + FileNamePart(path) + "] refused: the value of " +
+                            result.refusedEntry + " cannot be sent to the terminal!";
+            result.errorBox = true;
         } else {
             result.status = "Imported script file don't have setting data!";
             result.errorBox = true;

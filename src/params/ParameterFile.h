@@ -28,17 +28,21 @@ std::string FileNamePart(std::string_view path);
 // What an export or import tells the operator.
 struct FileReport {
     bool ok = false;
-    std::string status;     // the status line, when a report was asked for
-    bool errorBox = false;  // the status text is also shown as a message box with the error icon
-    int systemError = 0;    // errno of a file that could not be written or read, else 0
+    std::string status;        // the status line, when a report was asked for
+    bool errorBox = false;     // the status text is also shown as a message box with the error icon
+    int systemError = 0;       // errno of a file that could not be written or read, else 0
+    std::string refusedEntry;  // the key whose value could not be sent safely (the import refused the file)
 };
 
 // Writes the value store into the document in the order the terminal is to receive it.
 void ExportParameters(const ValueStore& store, ProfileDocument& file);
 
 // Resets the store's file-fed values to their defaults and fills it from the document; false, changing
-// nothing, when the document has neither parameters nor AT settings.
-bool ImportParameters(ValueStore& store, const ProfileDocument& file);
+// nothing, when the document has neither parameters nor AT settings, or when a value it would take
+// could not travel to the terminal unchanged: a line end, a NUL byte or a double quote in a value (which
+// would end the command or its quoted value early), or a no-reply time that is not a number (it travels
+// unquoted). The key of that value then goes to refusedEntry.
+bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry = nullptr);
 
 // Exports into the file at path (expected absent or empty; keys already there are rewritten in place),
 // reading and writing the file once. With report set the file is the operator's script file: it is
@@ -46,7 +50,8 @@ bool ImportParameters(ValueStore& store, const ProfileDocument& file);
 FileReport ExportParameterFile(const ValueStore& store, const std::string& path, bool report);
 
 // Imports the file at path, reading it once; an unreadable file counts as one without data. With
-// report set the result carries the success line or the no-data message.
+// report set the result carries the success line, the no-data message or the refusal naming the file
+// and the entry.
 FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report);
 
 }  // namespace oxt
