@@ -1,6 +1,7 @@
 #include "support/LinkStandIn.h"
 
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QTimer>
 
 #include "link/SerialPort.h"

@@ -35,7 +35,8 @@ class LinkStandIn {
     // Submits the task and runs the event loop until the notification arrives (false on time-out).
     bool Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
              std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
-    // Runs the event loop until the link is free again.
+    // Runs the event loop until the link is free again and the engine has finished the handler that
+    // ended the task.
     bool WaitUntilIdle(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
   private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <fstream>
 #include <functional>
@@ -146,7 +147,10 @@ class ScriptedPort final : public CommandPort {
 
     explicit ScriptedPort(LinkContext& context) : m_context(context) {}
 
-    void SetScript(Script script) { m_script = std::move(script); }
+    void SetScript(Script script) {
+        std::lock_guard lock(m_mutex);
+        m_script = std::move(script);
+    }
     void WriteAsync(const char* data, uint32_t length) override {
         std::string command(data, length);
         Lines reply;
@@ -253,8 +257,15 @@ class EngineTest : public ::testing::Test {
         }
         ASSERT_TRUE(file.Save(context.ParameterFilePath()));
     }
+    // Waits until the link is free and the engine has finished the handler that ended the task (the
+    // write tasks close the port and write the log note after their last notification).
     bool WaitForIdle() {
-        return ProcessEventsUntil([&] { return !context.CommBusy() && context.ReadyEvent().IsSet(); });
+        if (!ProcessEventsUntil([&] { return !context.CommBusy() && context.ReadyEvent().IsSet(); })) {
+            return false;
+        }
+        QMetaObject::invokeMethod(
+            context.CommThread(), [] {}, Qt::BlockingQueuedConnection);
+        return true;
     }
     std::string LogText() const {
         std::ifstream in(context.AtLogPath(), std::ios::binary);
@@ -436,8 +447,8 @@ TEST_F(EngineTest, WriteSendsPasswordItemsAtCommandsAndClosesInOrder) {
     EXPECT_EQ(Progress(7, WM_WRITE_PARA_PROGRESS_NOTIFY).size(), 1u);
     EXPECT_EQ(window.Results(), (std::vector<Note>{{WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0, {}},
                                                    {WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0, {}}}));
-    EXPECT_EQ(port.Closes(), 1);
     ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(port.Closes(), 1);
     const std::string log = LogText();
     EXPECT_NE(log.find("comm closed after writing\r\n"), std::string::npos);
     EXPECT_LT(log.find("Send: AT&W"), log.find("comm closed after writing"));
