@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/LocalText.h"
+#include "platform/Timing.h"
+
+namespace oxt {
+
+// Exit codes of oxtctl (also listed in its help).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitTerminal = 1;  // the terminal refused, did not answer, or (verify) differs
+inline constexpr int kExitUsage = 2;     // bad usage or a bad file
+inline constexpr int kExitPort = 3;      // the serial port cannot be used
+
+enum class CliCommand { Help, Ports, Login, Receive, Transmit, Verify, Diff, Passwd };
+
+// A secret given on the command line, in a file ("-": standard input), or asked for on the terminal.
+struct SecretSource {
+    std::optional<std::string> value;
+    std::string file;
+};
+
+// What the command line asked for.
+struct CliOptions {
+    CliCommand command = CliCommand::Help;
+    std::vector<std::string> ports;
+    std::string baud = "19200";
+    SecretSource password;
+    SecretSource newPassword;  // passwd
+    int language = kEnglish;
+    bool forwards = false;
+    bool json = false;
+    std::string inPath;   // transmit, verify, diff
+    std::string outPath;  // receive; "{port}" stands for each port's file prefix
+    Timing timing;        // shortened only by tests, through the undocumented --test-timing
+};
+
+struct CliParse {
+    std::optional<CliOptions> options;  // none: error says why
+    std::string error;
+};
+
+// Parses the arguments after the program name.
+CliParse ParseCliArguments(const std::vector<std::string>& args);
+
+// The receive output path of a port: outPath with "{port}" replaced by the port's file prefix.
+std::string OutputPathFor(const std::string& outPath, const std::string& portName);
+
+// The text of `oxtctl --help`.
+std::string CliHelpText();
+
+}  // namespace oxt

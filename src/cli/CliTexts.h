@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/LocalText.h"
+
+// The command line's own texts, in the three languages of the program.
+namespace oxt::cli_texts {
+
+inline constexpr LocalText kTerminal{"terminal", "terminal", "terminal"};
+inline constexpr LocalText kFile{"file", "arquivo", "archivo"};
+inline constexpr LocalText kAbsent{"(absent)", "(ausente)", "(ausente)"};
+inline constexpr LocalText kFirmware{"firmware", "firmware", "firmware"};
+
+inline constexpr LocalText kOutcomeOk{"ok", "ok", "ok"};
+inline constexpr LocalText kOutcomeRefused{"refused", "recusado", "rechazado"};
+inline constexpr LocalText kOutcomeNoAnswer{"no answer", "sem resposta", "sin respuesta"};
+inline constexpr LocalText kOutcomeBadInput{"bad file or input", "arquivo ou entrada inválidos",
+                                            "archivo o entrada no válidos"};
+inline constexpr LocalText kOutcomePort{"port unavailable", "porta indisponível", "puerto no disponible"};
+inline constexpr LocalText kOutcomeDiffers{"differs", "difere", "difiere"};
+
+inline constexpr LocalText kSame{"The terminal holds the settings of %s.",
+                                 "O terminal contém as configurações de %s.",
+                                 "El terminal contiene la configuración de %s."};
+inline constexpr LocalText kDifferences{"%d items differ from %s:", "%d itens diferem de %s:",
+                                        "%d elementos difieren de %s:"};
+inline constexpr LocalText kPageRefusesReceived{
+    "Warning: the page %s refuses what the terminal holds; %s is the parameter file as read.",
+    "Aviso: a página %s recusa o que o terminal contém; %s é o arquivo de parâmetros como lido.",
+    "Aviso: la página %s rechaza lo que contiene el terminal; %s es el archivo de parámetros tal como se "
+    "leyó."};
+inline constexpr LocalText kPageRefusesFile{"%s refused by the page %s: %s",
+                                            "%s recusado pela página %s: %s",
+                                            "%s rechazado por la página %s: %s"};
+inline constexpr LocalText kFileMissing{"The file %s does not exist.", "O arquivo %s não existe.",
+                                        "El archivo %s no existe."};
+inline constexpr LocalText kSaved{"Saved %s.", "Salvo %s.", "Guardado %s."};
+inline constexpr LocalText kNewPasswordPrompt{"New software password: ", "Nova senha: ", "Nueva clave: "};
+inline constexpr LocalText kNewPasswordAgain{"New software password again: ", "Repita a nova senha: ",
+                                             "Repita la nueva clave: "};
+inline constexpr LocalText kPasswordPrompt{"Software password: ", "Senha: ", "Clave: "};
+
+}  // namespace oxt::cli_texts

@@ -1,0 +1,136 @@
+#include "cli/ParameterDiff.h"
+
+#include <array>
+#include <optional>
+
+#include "app/AtCommandDescriptions.h"
+#include "app/PageTable.h"
+#include "cli/CliTexts.h"
+#include "link/AtLog.h"
+#include "params/ParameterCatalogue.h"
+#include "params/ParameterFile.h"
+#include "params/ValueStore.h"
+
+namespace oxt {
+namespace {
+
+constexpr std::string_view kMasked = "****";
+constexpr std::string_view kClockKey = "AT+CCLK";
+
+// The pages of the AT settings (the parameter catalogue names only parameter ids).
+struct AtPage {
+    std::string_view prefix;
+    int page;
+};
+constexpr std::array<AtPage, 4> kAtPages = {{
+    {"AT+CCWA", 188},
+    {"AT+CCFC", 188},
+    {"AT+CCLK", 192},
+    {"AT+CVERSION", 199},
+}};
+
+// Secrets are the values the AT log masks.
+bool IsSecret(const std::string& id) {
+    const std::string probe = "AT+WPAR=" + id + ",\"x\"";
+    return MaskSecrets(probe) != probe;
+}
+
+std::string PageCaption(std::optional<int> dialogId, int language) {
+    if (!dialogId) {
+        return {};
+    }
+    const auto row = PageRowOfDialog(*dialogId);
+    return row ? std::string(row->caption(language)) : std::string();
+}
+
+void Name(ParameterDifference& d, int language) {
+    if (d.section == kParaSection) {
+        const CatalogueName name = LookupParameter(static_cast<unsigned>(TextToInt(d.key)), language);
+        d.item = name.text;
+        d.page = PageCaption(name.page, language);
+        return;
+    }
+    // "AT+CCFC2" is sent as "AT+CCFC=2,...", which is what the descriptions are keyed by.
+    std::string command = d.key;
+    if (!command.empty() && command.back() >= '0' && command.back() <= '9') {
+        command.insert(command.size() - 1, "=");
+    }
+    const std::string_view description = AtCommandDescription(command, language);
+    d.item = description.empty() ? d.key : std::string(description);
+    for (const AtPage& at : kAtPages) {
+        if (SameProfileName(d.key.substr(0, at.prefix.size()), at.prefix)) {
+            d.page = PageCaption(at.page, language);
+            break;
+        }
+    }
+}
+
+void CompareSection(std::string_view section, const ProfileDocument& terminal, const ProfileDocument& file,
+                    int language, std::vector<ParameterDifference>& out) {
+    std::vector<std::string> fileKeys;
+    std::vector<std::string> terminalKeys;
+    file.GetKeys(section, fileKeys);
+    terminal.GetKeys(section, terminalKeys);
+    std::vector<std::string> keys = fileKeys;
+    for (const std::string& key : terminalKeys) {
+        bool known = false;
+        for (const std::string& k : fileKeys) {
+            known = known || SameProfileName(k, key);
+        }
+        if (!known) {
+            keys.push_back(key);
+        }
+    }
+    auto has = [](const std::vector<std::string>& list, const std::string& key) {
+        for (const std::string& k : list) {
+            if (SameProfileName(k, key)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const std::string& key : keys) {
+        if (SameProfileName(key, kClockKey)) {
+            continue;
+        }
+        ParameterDifference d;
+        d.section = std::string(section);
+        d.key = key;
+        d.inFile = has(fileKeys, key);
+        d.inTerminal = has(terminalKeys, key);
+        d.fileValue = file.GetString(section, key);
+        d.terminalValue = terminal.GetString(section, key);
+        if (d.inFile == d.inTerminal && d.fileValue == d.terminalValue) {
+            continue;
+        }
+        if (section == kParaSection && IsSecret(key)) {
+            d.fileValue = d.inFile ? std::string(kMasked) : std::string();
+            d.terminalValue = d.inTerminal ? std::string(kMasked) : std::string();
+        }
+        Name(d, language);
+        out.push_back(std::move(d));
+    }
+}
+
+std::string Shown(bool present, const std::string& value, int language) {
+    return present ? "\"" + value + "\"" : std::string(cli_texts::kAbsent(language));
+}
+
+}  // namespace
+
+std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& terminal,
+                                                        const ProfileDocument& file, int language) {
+    std::vector<ParameterDifference> out;
+    CompareSection(kParaSection, terminal, file, language, out);
+    CompareSection(kAtSection, terminal, file, language, out);
+    return out;
+}
+
+std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
+    std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
+    text += ": " + std::string(cli_texts::kTerminal(language)) + " " + Shown(d.inTerminal, d.terminalValue, language);
+    text += ", " + std::string(cli_texts::kFile(language)) + " " + Shown(d.inFile, d.fileValue, language);
+    return text;
+}
+
+}  // namespace oxt
