@@ -23,22 +23,21 @@ inline constexpr LocalText kOutcomeDiffers{"differs", "difere", "difiere"};
 inline constexpr LocalText kSame{"The terminal holds the settings of %s.",
                                  "O terminal contém as configurações de %s.",
                                  "El terminal contiene la configuración de %s."};
-inline constexpr LocalText kDifferences{"%d items differ from %s:", "%d itens diferem de %s:",
-                                        "%d elementos difieren de %s:"};
+inline constexpr LocalText kDifferences{
+    "%d items differ from %s:", "%d itens diferem de %s:", "%d elementos difieren de %s:"};
 inline constexpr LocalText kPageRefusesReceived{
     "Warning: the page %s refuses what the terminal holds; %s is the parameter file as read.",
     "Aviso: a página %s recusa o que o terminal contém; %s é o arquivo de parâmetros como lido.",
     "Aviso: la página %s rechaza lo que contiene el terminal; %s es el archivo de parámetros tal como se "
     "leyó."};
-inline constexpr LocalText kPageRefusesFile{"%s refused by the page %s: %s",
-                                            "%s recusado pela página %s: %s",
+inline constexpr LocalText kPageRefusesFile{"%s refused by the page %s: %s", "%s recusado pela página %s: %s",
                                             "%s rechazado por la página %s: %s"};
 inline constexpr LocalText kFileMissing{"The file %s does not exist.", "O arquivo %s não existe.",
                                         "El archivo %s no existe."};
 inline constexpr LocalText kSaved{"Saved %s.", "Salvo %s.", "Guardado %s."};
 inline constexpr LocalText kNewPasswordPrompt{"New software password: ", "Nova senha: ", "Nueva clave: "};
-inline constexpr LocalText kNewPasswordAgain{"New software password again: ", "Repita a nova senha: ",
-                                             "Repita la nueva clave: "};
+inline constexpr LocalText kNewPasswordAgain{
+    "New software password again: ", "Repita a nova senha: ", "Repita la nueva clave: "};
 inline constexpr LocalText kPasswordPrompt{"Software password: ", "Senha: ", "Clave: "};
 
 }  // namespace oxt::cli_texts

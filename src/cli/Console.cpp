@@ -11,7 +11,8 @@ namespace {
 
 std::string Shape(std::string_view text) {
     std::string shape(text);
-    std::replace_if(shape.begin(), shape.end(), [](char c) { return c >= '0' && c <= '9'; }, '#');
+    std::replace_if(
+        shape.begin(), shape.end(), [](char c) { return c >= '0' && c <= '9'; }, '#');
     shape.erase(std::unique(shape.begin(), shape.end(), [](char a, char b) { return a == '#' && b == '#'; }),
                 shape.end());
     return shape;
@@ -55,7 +56,8 @@ Console Console::ForStandardError() {
 }
 
 Console::Entry& Console::EntryFor(const std::string& label) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.label == label; });
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.label == label; });
     if (it == m_entries.end()) {
         m_entries.push_back({label, {}, 0, 0, {}});
         return m_entries.back();

@@ -128,7 +128,8 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& t
 
 std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
     std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
-    text += ": " + std::string(cli_texts::kTerminal(language)) + " " + Shown(d.inTerminal, d.terminalValue, language);
+    text += ": " + std::string(cli_texts::kTerminal(language)) + " " +
+            Shown(d.inTerminal, d.terminalValue, language);
     text += ", " + std::string(cli_texts::kFile(language)) + " " + Shown(d.inFile, d.fileValue, language);
     return text;
 }

@@ -25,8 +25,8 @@ class ParameterDiff {
   public:
     // Compares two settings files of the same form (what Save writes): every key of either, in the
     // file's order and then the terminal's. The clock is left out: the terminal's keeps running.
-    static std::vector<ParameterDifference> Compare(const ProfileDocument& terminal, const ProfileDocument& file,
-                                                    int language);
+    static std::vector<ParameterDifference> Compare(const ProfileDocument& terminal,
+                                                    const ProfileDocument& file, int language);
 
     // "<page> / <item>: terminal "<value>", file "<value>"" in the language.
     static std::string Describe(const ParameterDifference& difference, int language);
