@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ProfileDocument.h"
+#include "platform/SerialDevice.h"
+#include "support/OtherProcess.h"
+#include "support/OxtctlProcess.h"
+#include "support/SimProcess.h"
+
+// oxtctl, the built program, against the simulated terminal over real pseudo-terminals.
+namespace oxt {
+namespace {
+
+using namespace std::chrono_literals;
+using test::OxtctlRun;
+using test::SimProcess;
+
+// Production timings with the pacing cut short, so a full Receive takes a moment.
+const std::vector<std::string> kFast = {
+    "--test-timing", "stepPacing=0",         "--test-timing", "beforeStoreNoAt=0",
+    "--test-timing", "beforeStoreAfterAt=0", "--test-timing", "closeSettle=0",
+};
+
+std::vector<std::string> Args(std::vector<std::string> args, const std::vector<std::string>& more = kFast) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// A terminal with every list full and every setting away from its default.
+std::vector<std::string> PopulatedTerminal() {
+    std::vector<std::string> args;
+    auto param = [&](int id, const std::string& value) {
+        args.push_back("--param");
+        args.push_back(std::to_string(id) + "=" + value);
+    };
+    for (int id : {33, 5, 35, 3000, 16560, 5000, 18004, 8000, 9000, 4000, 1001, 9400, 16541, 16546, 18007,
+                   16517, 9600, 18000, 18001}) {
+        param(id, "01");
+    }
+    for (int first : {3001, 8001, 9001, 4001}) {
+        for (int i = 0; i < 50; ++i) {
+            param(first + i, std::to_string(first) + "55" + std::to_string(100 + i));
+        }
+    }
+    for (int i = 0; i < 600; ++i) {
+        param(17000 + i, "1199" + std::to_string(1000 + i));
+    }
+    param(34, "0");
+    param(1000, "021");
+    param(9200, "8");
+    param(16542, "15");
+    param(18005, "1");
+    param(18006, "1");
+    param(2, "5");
+    param(16208, "1");
+    param(16209, "60");
+    param(16515, "1");
+    param(16516, "90");
+    param(16543, "5");
+    param(16544, "3");
+    param(16539, "30");
+    param(16540, "3");
+    param(16545, "20");
+    param(9610, "5");
+    param(9620, "1");
+    param(9630, "5551234");
+    return args;
+}
+
+// Every entry of both sections, the clock left out (the terminal's keeps running).
+std::map<std::string, std::string> Entries(const std::string& path) {
+    ProfileDocument doc;
+    EXPECT_TRUE(doc.Load(path)) << path;
+    std::map<std::string, std::string> entries;
+    for (const char* section : {"PARA", "ATCMD"}) {
+        std::vector<std::string> keys;
+        doc.GetKeys(section, keys);
+        for (const std::string& key : keys) {
+            if (key != "AT+CCLK") {
+                entries[std::string(section) + "." + key] = doc.GetString(section, key);
+            }
+        }
+    }
+    return entries;
+}
+
+// Writes a parameter to the terminal the way a technician with a serial terminal would, so the
+// terminal changes without oxtctl knowing.
+void ChangeBehindItsBack(const SimProcess& sim, int id, const std::string& value) {
+    SerialDevice device;
+    ASSERT_TRUE(device.Open(sim.PtyPath(), "19200")) << device.LastError().text;
+    std::string pending;
+    auto command = [&](const std::string& text) {
+        const std::string line = text + "\r";
+        ASSERT_EQ(device.WriteAll(line.data(), line.size(), 5000), line.size());
+        for (;;) {
+            const size_t end = pending.find("\r\n");
+            if (end != std::string::npos) {
+                const std::string answer = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                if (answer == "OK" || answer == "ERROR") {
+                    ASSERT_EQ(answer, "OK") << text;
+                    return;
+                }
+                continue;
+            }
+            ASSERT_EQ(device.Wait(5000), SerialDevice::WaitResult::Readable) << text;
+            char buffer[256];
+            const ssize_t n = device.Read(buffer, sizeof buffer);
+            ASSERT_GE(n, 0);
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    command("AT+WPAR=9996,\"1234\"");
+    command("AT+WPAR=" + std::to_string(id) + ",\"" + value + "\"");
+    command("AT+WPAR=9999");
+    command("AT+WPAR=9995");
+    command("AT&W");
+    device.Close();
+}
+
+class OxtctlE2E : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    OxtctlRun Run(const std::vector<std::string>& args, const std::string& stdinText = {}) {
+        OxtctlRun run = test::RunOxtctl(args, Dir(), 120s, stdinText);
+        EXPECT_TRUE(run.finished) << run.err;
+        return run;
+    }
+    std::string Dir() const { return m_dir.path().toStdString(); }
+    std::string Path(const std::string& name) const { return Dir() + "/" + name; }
+
+    // Receives a populated terminal into a file.
+    std::string ReceivePopulated(const std::string& name) {
+        SimProcess populated(PopulatedTerminal());
+        EXPECT_TRUE(populated.Started());
+        const std::string file = Path(name);
+        const OxtctlRun run =
+            Run(Args({"receive", "--port", populated.PtyPath(), "--password", "1234", "--out", file}));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("Warning"), std::string::npos) << run.err;
+        return file;
+    }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(OxtctlE2E, ReceiveThenTransmitRoundTripsAPopulatedTerminal) {
+    const std::string received = ReceivePopulated("populated.txt");
+    const auto original = Entries(received);
+    ASSERT_EQ(original.at("PARA.3005"), "300155104");
+    ASSERT_EQ(original.at("PARA.17599"), "11991599");
+
+    SimProcess fresh;
+    ASSERT_TRUE(fresh.Started());
+    const OxtctlRun transmit =
+        Run(Args({"transmit", "--port", fresh.PtyPath(), "--password", "1234", "--in", received}));
+    ASSERT_EQ(transmit.exitCode, 0) << transmit.out << transmit.err;
+    EXPECT_EQ(fresh.State().at("param.3005"), "300155104");
+    EXPECT_EQ(fresh.State().at("param.17599"), "11991599");
+
+    const std::string again = Path("again.txt");
+    const OxtctlRun receive =
+        Run(Args({"receive", "--port", fresh.PtyPath(), "--password", "1234", "--out", again}));
+    ASSERT_EQ(receive.exitCode, 0) << receive.err;
+    EXPECT_EQ(Entries(again), original);
+}
+
+TEST_F(OxtctlE2E, VerifyPassesAfterTransmitAndNamesWhatChangedBehindItsBack) {
+    const std::string file = ReceivePopulated("settings.txt");
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    const std::vector<std::string> port = {"--port", sim.PtyPath(), "--password", "1234", "--in", file};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), port.begin(), port.end());
+        return Args(args);
+    };
+    ASSERT_EQ(Run(with({"transmit"})).exitCode, 0);
+
+    const OxtctlRun same = Run(with({"verify"}));
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    EXPECT_NE(same.out.find("The terminal holds the settings of"), std::string::npos) << same.out;
+
+    ChangeBehindItsBack(sim, 3005, "999");
+    ChangeBehindItsBack(sim, 17010, "");
+    const OxtctlRun changed = Run(with({"verify"}));
+    EXPECT_EQ(changed.exitCode, 1) << changed.out << changed.err;
+    EXPECT_NE(changed.out.find("2 items differ from"), std::string::npos) << changed.out;
+    EXPECT_NE(
+        changed.out.find("Forbids(Outgoing calls) / Please input a number in the position 0815: terminal "
+                         "\"999\", file \"300155104\""),
+        std::string::npos)
+        << changed.out;
+    EXPECT_NE(
+        changed.out.find("Call Back / Please input a number in the position:1521: terminal (absent), file "
+                         "\"11991010\""),
+        std::string::npos)
+        << changed.out;
+
+    // diff says the same in the operator's language and is not a failure.
+    const OxtctlRun diff = Run(with({"diff", "--language", "3", "--json"}));
+    EXPECT_EQ(diff.exitCode, 0) << diff.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(diff.out)).object();
+    const QJsonArray differences = root["ports"].toArray().at(0).toObject()["differences"].toArray();
+    ASSERT_EQ(differences.size(), 2) << diff.out;
+    const QJsonObject first = differences.at(0).toObject();
+    EXPECT_EQ(first["key"].toString(), "3005");
+    EXPECT_EQ(first["page"].toString(), "Bloqueo(Salientes)");
+    EXPECT_EQ(first["item"].toString(), "Por favor introduzca un número en la posición 0815");
+    EXPECT_EQ(first["terminal"].toString(), "999");
+    EXPECT_EQ(first["file"].toString(), "300155104");
+    EXPECT_TRUE(differences.at(1).toObject()["terminal"].isNull());
+}
+
+TEST_F(OxtctlE2E, ABadNumberIsRefusedBeforeThePortOpens) {
+    ProfileDocument bad;
+    bad.WriteString("PARA", "3000", "\"01\"");
+    bad.WriteString("PARA", "3005", "\"12a4\"");
+    const std::string file = Path("bad.txt");
+    ASSERT_TRUE(bad.Save(file));
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+
+    const OxtctlRun run =
+        Run(Args({"transmit", "--port", sim.PtyPath(), "--password", "1234", "--in", file}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.out.find("Forbids(Outgoing calls): "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("0815"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("0815"), std::string::npos) << run.err;
+    EXPECT_TRUE(sim.Commands().empty()) << "nothing reached the terminal, not even the login";
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::vector<std::string> extraArgs;
+    bool noSuchPort;
+    int exitCode;
+    const char* message;
+    const char* outcome;
+};
+
+class OxtctlFailures : public OxtctlE2E, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OxtctlFailures, EachGivesItsExitCodeAndMessage) {
+    const FailureCase& c = GetParam();
+    SimProcess sim(c.simArgs);
+    ASSERT_TRUE(sim.Started());
+    const std::string port = c.noSuchPort ? "/dev/oxt-no-such-port" : sim.PtyPath();
+    std::vector<std::string> args = {"receive", "--port",        port,    "--password", "1234",
+                                     "--out",   Path("out.txt"), "--json"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    const OxtctlRun run = Run(Args(args));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+
+    const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(result["exitCode"].toInt(), c.exitCode) << run.out;
+    const QJsonObject portResult = result["ports"].toArray().at(0).toObject();
+    EXPECT_EQ(portResult["outcome"].toString(), c.outcome);
+    EXPECT_NE(portResult["failure"].toObject()["text"].toString().toStdString().find(c.message),
+              std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("out.txt"))))
+        << "no file from a failed receive";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Oxtctl, OxtctlFailures,
+    testing::Values(FailureCase{"RefusedPassword",
+                                {"--password", "4321"},
+                                {},
+                                false,
+                                1,
+                                "ERROR:Software Password invalid!",
+                                "refused"},
+                    FailureCase{"SilentAtLogin",
+                                {"--silent-after", "0"},
+                                {"--test-timing", "loginTimer=300"},
+                                false,
+                                1,
+                                "Error: Timeout, check the COM Port!",
+                                "no-answer"},
+                    FailureCase{"SilentAfterLogin",
+                                {"--silent-after", "3"},
+                                {"--test-timing", "responseWatchdog=500"},
+                                false,
+                                1,
+                                "Error:Overtime!",
+                                "no-answer"},
+                    FailureCase{"UnavailablePort",
+                                {},
+                                {},
+                                true,
+                                3,
+                                "Error: Can`t open Port:  /dev/oxt-no-such-port !",
+                                "port-unavailable"},
+                    FailureCase{"PasswordTooShort",
+                                {},
+                                {"--password", "12"},
+                                false,
+                                2,
+                                "Error: The Software Password must be between 4 and 12 characters!",
+                                "bad-input"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OxtctlE2E, APortHeldByAnotherProgramIsUnavailable) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    test::DeviceHolder holder(sim.PtyPath());
+    ASSERT_TRUE(holder.Holding());
+    const OxtctlRun login = Run(Args({"login", "--port", sim.PtyPath(), "--password", "1234"}));
+    EXPECT_EQ(login.exitCode, 3);
+    EXPECT_NE(login.out.find("is held by another program"), std::string::npos) << login.out;
+
+    const OxtctlRun ports = Run({"ports", "--port", sim.PtyPath(), "--json"});
+    EXPECT_EQ(ports.exitCode, 3);
+    const QJsonArray list =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ports.out)).object()["ports"].toArray();
+    ASSERT_FALSE(list.isEmpty()) << ports.out;
+    const QJsonObject last = list.last().toObject();
+    EXPECT_EQ(last["device"].toString().toStdString(), sim.PtyPath());
+    EXPECT_FALSE(last["usable"].toBool());
+    EXPECT_EQ(last["fault"].toString(), "busy");
+}
+
+TEST_F(OxtctlE2E, SeveralPortsRunAtOnceAndTheReportNamesEach) {
+    const std::string file = ReceivePopulated("one-setting.txt");
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    sims.push_back(std::make_unique<SimProcess>());
+    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{"--password", "4321"}));
+    sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{"--firmware", "B03.00.01"}));
+    std::vector<std::string> args = {"transmit", "--password", "1234", "--in", file};
+    for (const auto& sim : sims) {
+        ASSERT_TRUE(sim->Started());
+        args.push_back("--port");
+        args.push_back(sim->PtyPath());
+    }
+    const OxtctlRun run = Run(Args(args));
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(sims[0]->PtyPath() + "  ok  firmware B02.13.07\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(sims[1]->PtyPath() + "  refused  firmware -  ERROR:Software Password invalid!\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(sims[2]->PtyPath() + "  ok  firmware B03.00.01\n"), std::string::npos) << run.out;
+    EXPECT_EQ(sims[0]->State().at("param.3005"), "300155104");
+    EXPECT_EQ(sims[2]->State().at("param.3005"), "300155104");
+    EXPECT_EQ(sims[1]->State().count("param.3005"), 0u) << "the refusing terminal was not written";
+}
+
+TEST_F(OxtctlE2E, ReceiveKeepsWhatAPageRefusesAndNamesThePage) {
+    SimProcess sim({"--param", "3005=12a4"});
+    ASSERT_TRUE(sim.Started());
+    const std::string out = Path("as-read.txt");
+    const OxtctlRun run = Run(Args({"receive", "--port", sim.PtyPath(), "--password", "1234", "--out", out}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Warning: the page Forbids(Outgoing calls) refuses what the terminal holds"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Entries(out).at("PARA.3005"), "12a4");
+}
+
+TEST_F(OxtctlE2E, PasswdChangesTheSoftwarePassword) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    const OxtctlRun change = Run(Args({"passwd", "--port", sim.PtyPath(), "--password-file", "-",
+                                       "--new-password-file", Path("new.txt")}),
+                                 "1234\n");
+    EXPECT_EQ(change.exitCode, 2) << "the new password's file is missing";
+
+    FILE* f = std::fopen(Path("new.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("5678\n", f);
+    std::fclose(f);
+    const OxtctlRun changed = Run(Args({"passwd", "--port", sim.PtyPath(), "--password-file", "-",
+                                        "--new-password-file", Path("new.txt")}),
+                                  "1234\n");
+    EXPECT_EQ(changed.exitCode, 0) << changed.out << changed.err;
+    EXPECT_NE(changed.err.find("Successfully changed password!"), std::string::npos) << changed.err;
+    EXPECT_EQ(sim.State().at("software_password"), "5678");
+    EXPECT_EQ(changed.out.find("5678"), std::string::npos);
+    EXPECT_EQ(changed.err.find("5678"), std::string::npos);
+
+    EXPECT_EQ(Run(Args({"login", "--port", sim.PtyPath(), "--password", "5678"})).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace oxt
