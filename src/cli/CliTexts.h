@@ -32,6 +32,10 @@ inline constexpr LocalText kPageRefusesReceived{
     "leyó."};
 inline constexpr LocalText kPageRefusesFile{"%s refused by the page %s: %s", "%s recusado pela página %s: %s",
                                             "%s rechazado por la página %s: %s"};
+// A page that refuses a loaded setting without a message of its own.
+inline constexpr LocalText kPageRefusesSilently{"The page refuses these settings.",
+                                                "A página recusa estas configurações.",
+                                                "La página rechaza esta configuración."};
 inline constexpr LocalText kFileMissing{"The file %s does not exist.", "O arquivo %s não existe.",
                                         "El archivo %s no existe."};
 inline constexpr LocalText kSaved{"Saved %s.", "Salvo %s.", "Guardado %s."};

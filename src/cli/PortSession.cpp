@@ -15,6 +15,7 @@
 #include "cli/LinkRelay.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
+#include "pages/ForwardPage.h"
 #include "pages/MemoryPageSet.h"
 #include "pages/PasswordsPage.h"
 #include "pages/StatusPage.h"
@@ -129,7 +130,6 @@ void PortSession::FileOpened() {
         Fail(PortOutcome::BadInput);  // a file without settings
         return;
     }
-    ApplyForwards();
     // Every page checks the file before the port is opened, in page order, as a Transmit would.
     const std::vector<PageBase*> pages = m_pages->Pages();
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -426,9 +426,13 @@ std::optional<std::string> PortSession::AdminPassword() {
 // ---- Helpers ----
 
 void PortSession::ApplyForwards() {
-    // The Forward page takes part when its master box is ticked; without --forwards it stays as the
-    // page leaves it.
-    (void)m_options.forwards;
+    // The Forward page takes part (reads on Receive, writes on Transmit) only while its master box is
+    // ticked; --forwards ticks it as the operator would.
+    if (!m_options.forwards) {
+        return;
+    }
+    m_pages->ControlsOf(ForwardPage::kDialogId).SetChecked(ForwardPage::kMasterBox, true);
+    m_pages->Page(ForwardPage::kDialogId).OnClicked(ForwardPage::kMasterBox);
 }
 
 PortOutcome PortSession::ImmediateFailure() const {
@@ -460,6 +464,9 @@ void PortSession::Fail(PortOutcome outcome, std::string text) {
             m_result.messages.push_back(text);
         }
         m_result.failure = text.empty() ? StepFailure() : text;
+        if (m_result.failure.empty() && m_stepPage >= 0) {
+            m_result.failure = cli_texts::kPageRefusesSilently(m_options.language);
+        }
         if (outcome == PortOutcome::PortUnavailable && m_context) {
             const std::string& reason = m_context->Port().LastError().text;
             if (!reason.empty()) {

@@ -93,9 +93,9 @@ std::map<std::string, std::string> Entries(const std::string& path) {
     return entries;
 }
 
-// Writes a parameter to the terminal the way a technician with a serial terminal would, so the
-// terminal changes without oxtctl knowing.
-void ChangeBehindItsBack(const SimProcess& sim, int id, const std::string& value) {
+// Sends commands to the terminal the way a technician with a serial terminal would, so the terminal
+// changes without oxtctl knowing; each must be answered "OK".
+void SendBehindItsBack(const SimProcess& sim, const std::vector<std::string>& commands) {
     SerialDevice device;
     ASSERT_TRUE(device.Open(sim.PtyPath(), "19200")) << device.LastError().text;
     std::string pending;
@@ -120,12 +120,15 @@ void ChangeBehindItsBack(const SimProcess& sim, int id, const std::string& value
             pending.append(buffer, static_cast<size_t>(n));
         }
     };
-    command("AT+WPAR=9996,\"1234\"");
-    command("AT+WPAR=" + std::to_string(id) + ",\"" + value + "\"");
-    command("AT+WPAR=9999");
-    command("AT+WPAR=9995");
-    command("AT&W");
+    for (const std::string& text : commands) {
+        command(text);
+    }
     device.Close();
+}
+
+void ChangeBehindItsBack(const SimProcess& sim, int id, const std::string& value) {
+    SendBehindItsBack(sim, {"AT+WPAR=9996,\"1234\"", "AT+WPAR=" + std::to_string(id) + ",\"" + value + "\"",
+                            "AT+WPAR=9999", "AT+WPAR=9995", "AT&W"});
 }
 
 class OxtctlE2E : public testing::Test {
