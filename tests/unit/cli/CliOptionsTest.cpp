@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "cli/CliOptions.h"
+
+namespace oxt {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CliOptions, CommandsAndOptionsAreTakenInAnyOrder) {
+    const CliParse parse =
+        ParseCliArguments({"--port", "ttyUSB0", "transmit", "--in=site.txt", "--port=/dev/pts/3", "--baud",
+                           "115200", "--language", "2", "--forwards", "--json", "--password-file", "-"});
+    ASSERT_TRUE(parse.options) << parse.error;
+    const CliOptions& o = *parse.options;
+    EXPECT_EQ(o.command, CliCommand::Transmit);
+    EXPECT_EQ(o.ports, (Args{"ttyUSB0", "/dev/pts/3"}));
+    EXPECT_EQ(o.inPath, "site.txt");
+    EXPECT_EQ(o.baud, "115200");
+    EXPECT_EQ(o.language, kPortuguese);
+    EXPECT_TRUE(o.forwards);
+    EXPECT_TRUE(o.json);
+    EXPECT_FALSE(o.password.value);
+    EXPECT_EQ(o.password.file, "-");
+}
+
+TEST(CliOptions, DefaultsAreTheLoginDialogsOwn) {
+    const CliParse parse = ParseCliArguments({"login", "--port", "ttyS0"});
+    ASSERT_TRUE(parse.options) << parse.error;
+    EXPECT_EQ(parse.options->baud, "19200");
+    EXPECT_EQ(parse.options->language, kEnglish);
+    EXPECT_FALSE(parse.options->forwards);
+    EXPECT_EQ(parse.options->timing.responseWatchdog, Timing{}.responseWatchdog);
+}
+
+TEST(CliOptions, HelpNeedsNothingElse) {
+    for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"receive", "--help"}}) {
+        const CliParse parse = ParseCliArguments(args);
+        ASSERT_TRUE(parse.options) << parse.error;
+        EXPECT_EQ(parse.options->command, CliCommand::Help);
+    }
+    EXPECT_NE(CliHelpText().find("3  the serial port is unavailable"), std::string::npos);
+}
+
+TEST(CliOptions, TestTimingsShortenTheNamedTiming) {
+    const CliParse parse = ParseCliArguments(
+        {"login", "--port", "x", "--test-timing", "responseWatchdog=250", "--test-timing", "stepPacing=0"});
+    ASSERT_TRUE(parse.options) << parse.error;
+    EXPECT_EQ(parse.options->timing.responseWatchdog, Timing::ms(250));
+    EXPECT_EQ(parse.options->timing.stepPacing, Timing::ms(0));
+    EXPECT_EQ(parse.options->timing.loginTimer, Timing{}.loginTimer);
+    EXPECT_EQ(CliHelpText().find("test-timing"), std::string::npos) << "for tests only, not offered";
+}
+
+struct BadUsage {
+    Args args;
+    const char* error;
+};
+
+class CliOptionsRefuse : public testing::TestWithParam<BadUsage> {};
+
+TEST_P(CliOptionsRefuse, WithAReason) {
+    const CliParse parse = ParseCliArguments(GetParam().args);
+    EXPECT_FALSE(parse.options);
+    EXPECT_NE(parse.error.find(GetParam().error), std::string::npos) << parse.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliOptions, CliOptionsRefuse,
+    testing::Values(
+        BadUsage{{}, "no command"}, BadUsage{{"flash"}, "unknown command flash"},
+        BadUsage{{"login", "--port", "x", "--bogus"}, "unknown option --bogus"},
+        BadUsage{{"login", "--port", "x", "extra"}, "unexpected argument extra"},
+        BadUsage{{"login"}, "no --port given"}, BadUsage{{"login", "--port"}, "--port needs a value"},
+        BadUsage{{"login", "--port", "ttyUSB0", "--port", "/dev/ttyUSB0"}, "given twice"},
+        BadUsage{{"login", "--port", "x", "--baud", "9601"}, "--baud must be one of 2400, 4800"},
+        BadUsage{{"login", "--port", "x", "--baud", "96"}, "--baud must be one of"},
+        BadUsage{{"login", "--port", "x", "--language", "4"}, "--language must be 1"},
+        BadUsage{{"login", "--port", "x", "--language", "1x"}, "--language must be 1"},
+        BadUsage{{"login", "--port", "x", "--json=yes"}, "--json takes no value"},
+        BadUsage{{"login", "--port", "x", "--password", "a", "--password-file", "f"}, "exclude"},
+        BadUsage{{"receive", "--port", "x"}, "receive needs --out"},
+        BadUsage{{"receive", "--port", "x", "--port", "y", "--out", "a.txt"}, "{port}"},
+        BadUsage{{"transmit", "--port", "x"}, "needs --in"},
+        BadUsage{{"verify", "--port", "x"}, "needs --in"}, BadUsage{{"diff", "--port", "x"}, "needs --in"},
+        BadUsage{{"login", "--port", "x", "--test-timing", "nap=5"}, "NAME=MILLISECONDS"},
+        BadUsage{{"login", "--port", "x", "--test-timing", "stepPacing=-1"}, "NAME=MILLISECONDS"}));
+
+TEST(CliOptions, OutputPathNamesEachPortByItsFilePrefix) {
+    EXPECT_EQ(OutputPathFor("site-{port}.txt", "/dev/pts/3"), "site-_dev_pts_3.txt");
+    EXPECT_EQ(OutputPathFor("{port}/{port}.txt", "ttyUSB0"), "ttyUSB0/ttyUSB0.txt");
+    EXPECT_EQ(OutputPathFor("plain.txt", "ttyUSB0"), "plain.txt");
+}
+
+}  // namespace
+}  // namespace oxt

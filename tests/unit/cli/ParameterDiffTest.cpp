@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "cli/ParameterDiff.h"
+#include "platform/LocalText.h"
+
+namespace oxt {
+namespace {
+
+ProfileDocument Doc(const std::string& text) {
+    ProfileDocument doc;
+    doc.Parse(text);
+    return doc;
+}
+
+TEST(ParameterDiff, EqualFilesHaveNoDifferencesWhateverTheClockSays) {
+    const ProfileDocument a =
+        Doc("[PARA]\n33=\"01\"\n3005=\"555\"\n[ATCMD]\nAT+CCLK=\"13/06/05,14:30:00-03\"\n");
+    const ProfileDocument b =
+        Doc("[para]\n3005=\"555\"\n33=\"01\"\n[ATCMD]\nAT+CCLK=\"13/06/05,14:31:07-03\"\n");
+    EXPECT_TRUE(ParameterDiff::Compare(a, b, kEnglish).empty());
+}
+
+struct Naming {
+    int language;
+    const char* page;
+    const char* item;
+};
+
+class ParameterDiffNames : public testing::TestWithParam<Naming> {};
+
+TEST_P(ParameterDiffNames, AListEntryByPageAndTheTerminalsPositionNumber) {
+    const ProfileDocument terminal = Doc("[PARA]\n3005=\"999\"\n");
+    const ProfileDocument file = Doc("[PARA]\n3005=\"555\"\n");
+    const auto differences = ParameterDiff::Compare(terminal, file, GetParam().language);
+    ASSERT_EQ(differences.size(), 1u);
+    const ParameterDifference& d = differences[0];
+    EXPECT_EQ(d.key, "3005");
+    EXPECT_EQ(d.page, GetParam().page);
+    EXPECT_EQ(d.item, GetParam().item);
+    EXPECT_EQ(d.terminalValue, "999");
+    EXPECT_EQ(d.fileValue, "555");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParameterDiff, ParameterDiffNames,
+    testing::Values(Naming{kEnglish, "Forbids(Outgoing calls)", "Please input a number in the position 0815"},
+                    Naming{kPortuguese, "Bloqueios(saintes)", "Por favor, insira um número na posição 0815"},
+                    Naming{kSpanish, "Bloqueo(Salientes)",
+                           "Por favor introduzca un número en la posición 0815"}));
+
+TEST(ParameterDiff, KeysOnOneSideOnlyAreNamedAbsentInTheFilesOrder) {
+    const ProfileDocument terminal = Doc("[PARA]\n3005=\"\"\n9630=\"5551234\"\n");
+    const ProfileDocument file = Doc("[PARA]\n3005=\"11991010\"\n5000=\"01\"\n");
+    const auto differences = ParameterDiff::Compare(terminal, file, kEnglish);
+    ASSERT_EQ(differences.size(), 3u);
+    EXPECT_EQ(differences[0].key, "3005");
+    EXPECT_TRUE(differences[0].inTerminal) << "an empty value is still a value";
+    EXPECT_EQ(differences[1].key, "5000");
+    EXPECT_FALSE(differences[1].inTerminal);
+    EXPECT_EQ(differences[2].key, "9630");
+    EXPECT_FALSE(differences[2].inFile);
+    EXPECT_EQ(ParameterDiff::Describe(differences[1], kEnglish),
+              "Forbids(Incoming calls) / Enable Incoming Call Block: terminal (absent), file \"01\"");
+    EXPECT_EQ(ParameterDiff::Describe(ParameterDiff::Compare(terminal, file, kPortuguese)[0], kPortuguese),
+              "Bloqueios(saintes) / Por favor, insira um número na posição 0815: terminal \"\", arquivo "
+              "\"11991010\"");
+}
+
+TEST(ParameterDiff, AtSettingsAreNamedByTheirDescription) {
+    const ProfileDocument terminal = Doc("[ATCMD]\nAT+CCWA=\"0,2\"\nAT+CCFC2=\"2,4\"\nAT+CCFC4=\"4,4\"\n");
+    const ProfileDocument file = Doc("[ATCMD]\nAT+CCWA=\"1,2\"\nAT+CCFC2=\"2,3,\"555\",129,7,,,20\"\n");
+    const auto differences = ParameterDiff::Compare(terminal, file, kSpanish);
+    ASSERT_EQ(differences.size(), 3u);
+    EXPECT_EQ(differences[0].item, "Habilitar llamada em espera,0495");
+    EXPECT_EQ(differences[0].page, "Llamada em espera y Desvíos");
+    EXPECT_EQ(differences[1].item, "Habilitar desvío si no contesta 0498");
+    EXPECT_EQ(differences[1].fileValue, "2,3,\"555\",129,7,,,20");
+    EXPECT_EQ(differences[2].item, "AT+CCFC4") << "no description names erasing all forwards";
+}
+
+TEST(ParameterDiff, PasswordsAndPinsAreNeverShown) {
+    const ProfileDocument terminal = Doc("[PARA]\n32=\"abcd\"\n6002=\"1111\"\n");
+    const ProfileDocument file = Doc("[PARA]\n32=\"wxyz\"\n6002=\"2222\"\n");
+    const auto differences = ParameterDiff::Compare(terminal, file, kEnglish);
+    ASSERT_EQ(differences.size(), 2u);
+    for (const ParameterDifference& d : differences) {
+        EXPECT_EQ(d.terminalValue, "****");
+        EXPECT_EQ(d.fileValue, "****");
+        const std::string text = ParameterDiff::Describe(d, kEnglish);
+        for (const char* secret : {"abcd", "wxyz", "1111", "2222"}) {
+            EXPECT_EQ(text.find(secret), std::string::npos) << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace oxt
