@@ -93,6 +93,7 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
     Console console = Console::ForStandardError();
     const bool several = options.ports.size() > 1;
     std::vector<std::unique_ptr<PortSession>> sessions;
+    sessions.reserve(options.ports.size());
     for (const std::string& port : options.ports) {
         sessions.push_back(
             std::make_unique<PortSession>(options, port, secrets, console, several ? port : std::string()));
@@ -115,6 +116,7 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
     console.Finish();
 
     std::vector<PortResult> results;
+    results.reserve(sessions.size());
     for (const auto& session : sessions) {
         results.push_back(session->Result());
     }

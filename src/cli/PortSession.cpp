@@ -457,7 +457,7 @@ std::string PortSession::StepFailure() const {
     return m_stepBoxes.empty() ? std::string() : m_stepBoxes.front().first;
 }
 
-void PortSession::Fail(PortOutcome outcome, std::string text) {
+void PortSession::Fail(PortOutcome outcome, const std::string& text) {
     if (m_result.failure.empty()) {
         if (!text.empty()) {
             m_console.Message(m_label, text);

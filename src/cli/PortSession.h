@@ -93,7 +93,7 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     std::string PageCaption(int index) const;
     std::string StepFailure() const;
 
-    void Fail(PortOutcome outcome, std::string text = {});
+    void Fail(PortOutcome outcome, const std::string& text = {});
     void Finish(PortOutcome outcome);
 
     const CliOptions& m_options;
