@@ -59,7 +59,7 @@ Console::Entry& Console::EntryFor(const std::string& label) {
     auto it =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.label == label; });
     if (it == m_entries.end()) {
-        m_entries.push_back({label, {}, 0, 0, {}});
+        m_entries.push_back({label, {}, 0, 0, {}, {}});
         return m_entries.back();
     }
     return *it;
@@ -75,6 +75,7 @@ void Console::Progress(const std::string& label, std::string_view text) {
     std::string shape = Shape(text);
     if (shape != entry.lastShape) {
         entry.lastShape = std::move(shape);
+        entry.lastPrinted = std::string(text);
         m_write(Prefixed(label, text) + "\n");
     }
 }
@@ -96,6 +97,15 @@ void Console::ClearProgress(const std::string& label) {
 }
 
 void Console::Message(const std::string& label, std::string_view text) {
+    Entry& entry = EntryFor(label);
+    if (m_terminal) {
+        if (entry.text == text) {
+            entry.text.clear();
+        }
+    } else if (entry.lastPrinted == text) {
+        entry.lastPrinted.clear();
+        return;
+    }
     EraseLine();
     m_write(Prefixed(label, text) + "\n");
     if (m_terminal) {

@@ -11,7 +11,8 @@ namespace oxt {
 // terminal the progress is one line that is rewritten in place (all ports side by side); elsewhere
 // (a log file, a pipe) a progress text is printed only when it is not merely the next number of the
 // one before, so a log keeps the stages without a line per parameter. Messages are printed whole
-// and never overwritten. The label names the port when several run at once (empty otherwise).
+// and never overwritten; an error that is both the status text and a message box shows once. The
+// label names the port when several run at once (empty otherwise).
 class Console {
   public:
     using Writer = std::function<void(std::string_view)>;
@@ -35,7 +36,8 @@ class Console {
         std::string text;
         int value = 0;
         int total = 0;
-        std::string lastShape;  // not on a terminal: the last printed text with its digits blanked
+        std::string lastShape;    // not on a terminal: the last printed text with its digits blanked
+        std::string lastPrinted;  // not on a terminal: the last line printed for this label
     };
     Entry& EntryFor(const std::string& label);
     void Redraw();

@@ -261,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 "Error:Overtime!",
                                 "no-answer"},
+                    FailureCase{"RefusedParameter",
+                                {"--refuse-id", "3005"},
+                                {},
+                                false,
+                                1,
+                                "Error:Fail to read Please input a number in the position 0815!",
+                                "refused"},
                     FailureCase{"UnavailablePort",
                                 {},
                                 {},
@@ -276,6 +283,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Error: The Software Password must be between 4 and 12 characters!",
                                 "bad-input"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OxtctlE2E, ARefusedWriteIsNamedWithItsPage) {
+    const std::string file = ReceivePopulated("refused.txt");
+    SimProcess sim({"--refuse-id", "3005"});
+    ASSERT_TRUE(sim.Started());
+    const OxtctlRun run =
+        Run(Args({"transmit", "--port", sim.PtyPath(), "--password", "1234", "--in", file}));
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(
+                  "  refused  firmware B02.13.07  Forbids(Outgoing calls): Error: Fail to write parameter ["),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("].Error Please input a number in the position 0815!"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(sim.Commands().back(), "AT&W") << "the write was brought to its end before oxtctl left";
+}
 
 TEST_F(OxtctlE2E, APortHeldByAnotherProgramIsUnavailable) {
     SimProcess sim;

@@ -37,6 +37,22 @@ TEST(Console, AMessageClearsTheLineAndStaysAboveIt) {
     EXPECT_EQ(out.text, "\r\x1b[K");
 }
 
+TEST(Console, AnErrorThatIsBothStatusAndMessageShowsOnce) {
+    Captured log;
+    Console inLog = log.Make(false);
+    inLog.Progress("", "Error:Overtime!");
+    inLog.Message("", "Error:Overtime!");
+    EXPECT_EQ(log.text, "Error:Overtime!\n");
+
+    Captured tty;
+    Console onTerminal = tty.Make(true);
+    onTerminal.Progress("", "Error:Overtime!");
+    onTerminal.Message("", "Error:Overtime!");
+    onTerminal.Finish();
+    EXPECT_EQ(tty.text, "\r\x1b[KError:Overtime!\r\x1b[KError:Overtime!\n\r\x1b[K")
+        << "the message stays, the progress line under it is empty";
+}
+
 TEST(Console, SeveralPortsShareTheLineEachNamed) {
     Captured out;
     Console console = out.Make(true);
