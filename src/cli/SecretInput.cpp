@@ -1,6 +1,7 @@
 #include "cli/SecretInput.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace oxt {
 namespace {
@@ -30,6 +32,21 @@ void WriteAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<size_t>(n));
     }
 }
+
+// While echo is off, an interrupt must not leave the operator's terminal silent: the handler puts the
+// settings back and lets the signal end the program as it would have.
+int g_ttyFd = -1;
+struct termios g_savedTermios {};
+
+void RestoreAndReraise(int signal) {
+    if (g_ttyFd >= 0) {
+        ::tcsetattr(g_ttyFd, TCSAFLUSH, &g_savedTermios);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 }  // namespace
 
@@ -60,7 +77,16 @@ std::optional<std::string> SecretInput::Ask(std::string_view prompt, std::string
     }
     struct termios saved {};
     const bool haveTermios = ::tcgetattr(fd, &saved) == 0;
+    struct sigaction previous[std::size(kInterrupts)] = {};
     if (haveTermios) {
+        g_savedTermios = saved;
+        g_ttyFd = fd;
+        struct sigaction restore {};
+        restore.sa_handler = RestoreAndReraise;
+        sigemptyset(&restore.sa_mask);
+        for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+            ::sigaction(kInterrupts[i], &restore, &previous[i]);
+        }
         struct termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -84,6 +110,10 @@ std::optional<std::string> SecretInput::Ask(std::string_view prompt, std::string
     }
     if (haveTermios) {
         ::tcsetattr(fd, TCSAFLUSH, &saved);
+        for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+            ::sigaction(kInterrupts[i], &previous[i], nullptr);
+        }
+        g_ttyFd = -1;
     }
     ::close(fd);
     if (!gotAny) {
