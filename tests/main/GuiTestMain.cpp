@@ -2,6 +2,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Widget tests never need a screen; test discovery at build time runs without ctest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

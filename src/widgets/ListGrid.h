@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+#include <string>
+#include <vector>
+
+#include "pages/PageTemplate.h"
+#include "widgets/ListGridModel.h"
+
+namespace oxt {
+
+// The list-grid control of the number-list pages: titled columns with a flat header, a text drawn in
+// the middle while the grid has no rows, in-place editing of column 1, whole-row selection and a
+// tooltip with a cell's full text. Rows live in a table model, so filling hundreds of rows is one reset.
+class ListGrid final : public QTableView {
+    Q_OBJECT
+
+  public:
+    explicit ListGrid(QWidget* parent = nullptr);
+
+    // Titles and widths (dialog units) as a page template declares them.
+    void SetColumns(const std::vector<GridColumn>& columns);
+    void SetColumnTitles(const QStringList& titles);
+    QStringList ColumnTitles() const { return m_model->Titles(); }
+
+    // Drawn horizontally centred while there are no rows; nothing is drawn when it is empty.
+    void SetEmptyText(const QString& text);
+    QString EmptyText() const { return m_emptyText; }
+
+    void DeleteAllRows();
+    void SetRows(const std::vector<std::vector<std::string>>& rows);
+    void InsertRow(const QString& firstColumn);
+    int RowCount() const { return m_model->rowCount(); }
+    QString Cell(int row, int column) const { return m_model->Cell(row, column); }
+    void SetCell(int row, int column, const QString& text) { m_model->SetCell(row, column, text); }
+
+    // Selects the row and scrolls it into view (-1 clears the selection).
+    void SelectRow(int row);
+    int SelectedRow() const;
+
+    ListGridModel& Model() { return *m_model; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    ListGridModel* m_model;
+    QString m_emptyText;
+};
+
+}  // namespace oxt
