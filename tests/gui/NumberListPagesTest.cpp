@@ -39,6 +39,10 @@ struct LanguageCase {
     QString blackListCaption;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << "language " << c.language;
+}
+
 class NumberListGridLanguage : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(NumberListGridLanguage, FreshGridShowsItsEmptyTextAndTitles) {

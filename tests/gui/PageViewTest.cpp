@@ -71,6 +71,10 @@ struct FaithfulCase {
     std::function<std::string(const Controls&)> observe;
 };
 
+void PrintTo(const FaithfulCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string Checks(const Controls& c, std::initializer_list<int> ids) {
     std::string out;
     for (int id : ids) {

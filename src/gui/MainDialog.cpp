@@ -1,0 +1,300 @@
+#include "gui/MainDialog.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/MainWindow.h"
+#include "app/PageTable.h"
+#include "app/ShellTexts.h"
+#include "gui/PasswordDialog.h"
+#include "pages/PageFactory.h"
+#include "widgets/AboutBox.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PageView.h"
+#include "widgets/ProgramIcon.h"
+#include "widgets/QtText.h"
+#include "widgets/StyledButton.h"
+#include "widgets/WaitWindow.h"
+
+namespace oxt {
+namespace {
+
+QString Name(int id) {
+    return QStringLiteral("ctl_%1").arg(id);
+}
+
+QStringList NameFilters(const FileDialogSpec& spec) {
+    QStringList filters;
+    for (const auto& f : spec.filters) {
+        // The description already names its pattern, as "config file (*.txt)" does.
+        const QString description = ToQt(f.description);
+        const QString pattern = ToQt(f.pattern);
+        filters << (description.endsWith(QLatin1Char(')'))
+                        ? description
+                        : description + QStringLiteral(" (") + pattern + ')');
+    }
+    return filters;
+}
+
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogSpec& spec, bool save) {
+    QFileDialog dialog(parent, ToQt(spec.title), ToQt(spec.initialFolder));
+    dialog.setObjectName(save ? QStringLiteral("saveDialog") : QStringLiteral("openDialog"));
+    dialog.setNameFilters(NameFilters(spec));
+    dialog.setDefaultSuffix(ToQt(spec.defaultExtension));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+    if (!spec.defaultName.empty()) {
+        dialog.selectFile(ToQt(spec.defaultName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return ToStd(dialog.selectedFiles().first());
+}
+
+}  // namespace
+
+MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("mainDialog"));
+    setWindowIcon(ProgramIcon());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+
+    // Page bar on the left.
+    auto* bar = new QVBoxLayout;
+    bar->setSpacing(3);
+    for (const PageRow& row : kPageTable) {
+        auto* button = new StyledButton(ToQt(row.caption.en), this);
+        button->setObjectName(Name(row.buttonId));
+        button->setMinimumWidth(210);
+        // The page changes as the button goes down, before it handles the click.
+        connect(button, &QAbstractButton::pressed, this,
+                [this, id = row.buttonId] { m_window->OnPageButton(id); });
+        m_pageButtons[static_cast<size_t>(row.index)] = button;
+        bar->addWidget(button);
+    }
+    bar->addStretch(1);
+
+    // Title and frame with the pages on the right.
+    m_title = new QLabel(this);
+    m_title->setObjectName(Name(kPageTitle));
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setStyleHint(QFont::SansSerif);
+    titleFont.setPixelSize(14);
+    titleFont.setWeight(QFont::Bold);
+    m_title->setFont(titleFont);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(Name(kPageFrame));
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame->setAutoFillBackground(true);
+    QPalette framePalette = frame->palette();
+    framePalette.setColor(QPalette::Window, kPageBackground);
+    frame->setPalette(framePalette);
+    m_stack = new QStackedWidget(frame);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(2, 2, 2, 2);
+    frameLayout->addWidget(m_stack);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_title);
+    right->addWidget(frame, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(bar);
+    top->addLayout(right, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    for (const auto& action : texts::kActionCaptions) {
+        actions->addWidget(AddAction(action.controlId));
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(actions);
+
+    m_wait = new WaitWindow(this);
+
+    // The window's own menu entry of the design has no counterpart here: About sits in the context menu.
+    auto* about = new QAction(ToQt(texts::kAboutMenuItem), this);
+    about->setObjectName(QStringLiteral("aboutAction"));
+    about->setShortcut(QKeySequence::HelpContents);
+    connect(about, &QAction::triggered, this, &MainDialog::ShowAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // The controller, then the pages in page-table order with it as their host.
+    m_window = std::make_unique<MainWindow>(context, *this);
+    std::vector<PageBase*> pages;
+    for (const PageRow& row : kPageTable) {
+        auto* view = new PageView(PageTemplateFor(row.dialogId), m_stack);
+        m_pages.push_back(CreatePage(row.dialogId, *m_window, *view));
+        view->Attach(m_pages.back().get());
+        m_views.push_back(view);
+        m_stack->addWidget(view);
+        pages.push_back(m_pages.back().get());
+    }
+    for (PageBase* page : pages) {
+        page->OnInitDialog();
+    }
+    m_window->SetPages(pages);
+    m_window->OnInitDialog();
+    resize(980, 640);
+}
+
+MainDialog::~MainDialog() {
+    m_window->Shutdown();
+}
+
+StyledButton* MainDialog::AddAction(int controlId) {
+    const auto it = std::find_if(texts::kActionCaptions.begin(), texts::kActionCaptions.end(),
+                                 [controlId](const auto& a) { return a.controlId == controlId; });
+    auto* button = new StyledButton(ToQt(it->caption.en), this);
+    button->setObjectName(Name(controlId));
+    button->setMinimumWidth(96);
+    connect(button, &QAbstractButton::clicked, this, [this, controlId] {
+        switch (controlId) {
+            case texts::kTransmitButton:
+                m_window->OnTransmit();
+                break;
+            case texts::kReceiveButton:
+                m_window->OnReceive();
+                break;
+            case texts::kOpenButton:
+                m_window->OnOpen();
+                break;
+            case texts::kSaveButton:
+                m_window->OnSave();
+                break;
+            case texts::kExitButton:
+                m_window->OnExit();
+                break;
+            default:
+                break;
+        }
+    });
+    m_actions[controlId] = button;
+    return button;
+}
+
+int MainDialog::VisiblePage() const {
+    return m_stack->currentIndex();
+}
+
+QString MainDialog::PageTitle() const {
+    return m_title->text();
+}
+
+void MainDialog::SetWindowTitle(std::string_view title) {
+    setWindowTitle(ToQt(title));
+}
+
+void MainDialog::SetPageButtonCaption(int index, std::string_view caption) {
+    m_pageButtons.at(static_cast<size_t>(index))->setText(ToQt(caption));
+}
+
+void MainDialog::SetPageButtonHighlighted(int index, bool highlighted) {
+    if (index >= 0 && index < static_cast<int>(m_pageButtons.size())) {
+        m_pageButtons[static_cast<size_t>(index)]->SetHighlighted(highlighted);
+    }
+}
+
+void MainDialog::SetActionCaption(int controlId, std::string_view caption) {
+    if (auto it = m_actions.find(controlId); it != m_actions.end()) {
+        it->second->setText(ToQt(caption));
+    }
+}
+
+void MainDialog::ShowPage(int index) {
+    if (index >= 0 && index < m_stack->count()) {
+        m_stack->setCurrentIndex(index);
+    }
+}
+
+void MainDialog::SetPageTitle(std::string_view title) {
+    m_title->setText(ToQt(title));
+}
+
+void MainDialog::SetControlsEnabled(bool enabled) {
+    for (auto* button : m_pageButtons) {
+        button->setEnabled(enabled);
+    }
+    for (auto& [id, button] : m_actions) {
+        button->setEnabled(enabled);
+    }
+}
+
+void MainDialog::ShowWaitWindow() {
+    m_wait->ShowCentred();
+}
+
+void MainDialog::HideWaitWindow() {
+    m_wait->hide();
+}
+
+void MainDialog::SetWaitText(std::string_view text) {
+    m_wait->SetText(ToQt(text));
+}
+
+void MainDialog::SetWaitProgress(int value, int total) {
+    m_wait->SetProgress(value, total);
+}
+
+int MainDialog::MessageBox(std::string_view text, std::string_view title, int type) {
+    return oxt::MessageBox::Show(this, text, title, type);
+}
+
+std::optional<std::string> MainDialog::AskOpenPath(const FileDialogSpec& spec) {
+    return RunFileDialog(this, spec, false);
+}
+
+std::optional<std::string> MainDialog::AskSavePath(const FileDialogSpec& spec) {
+    return RunFileDialog(this, spec, true);
+}
+
+std::optional<std::string> MainDialog::AskPassword(std::string_view prompt, int maxLength,
+                                                   const std::function<bool(std::string_view)>& accept) {
+    PasswordDialog dialog(prompt, maxLength, accept, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return ToStd(dialog.Text());
+}
+
+void MainDialog::Close() {
+    done(QDialog::Accepted);
+}
+
+void MainDialog::reject() {
+    // Escape and the window's close button: the controller ends the dialog unless a task runs.
+    m_window->OnExit();
+}
+
+void MainDialog::ShowAbout() {
+    AboutBox about(this);
+    about.exec();
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();  // swallowed: Return never closes the window nor presses a button
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_wait->isVisible()) {
+        m_wait->ShowCentred();
+    }
+}
+
+}  // namespace oxt

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/MainWindowView.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace oxt {
+
+class LinkContext;
+class MainWindow;
+class PageBase;
+class PageView;
+class StyledButton;
+class WaitWindow;
+
+// The main window's widgets: the page bar, the frame with the visible page under its bold title, the
+// five action buttons, the wait window and the About box. The MainWindow controller decides what they
+// show; the fifteen pages live here, each on a PageView built from its template. Return never closes
+// the window; Escape and closing ask the controller, which refuses while a task runs.
+class MainDialog final : public QDialog, public MainWindowView {
+    Q_OBJECT
+
+  public:
+    explicit MainDialog(LinkContext& context, QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    MainWindow& Controller() { return *m_window; }
+    PageBase& Page(int index) const { return *m_pages.at(static_cast<size_t>(index)); }
+    PageView& View(int index) const { return *m_views.at(static_cast<size_t>(index)); }
+    StyledButton& PageButton(int index) const { return *m_pageButtons.at(static_cast<size_t>(index)); }
+    WaitWindow& Wait() const { return *m_wait; }
+    int VisiblePage() const;
+    QString PageTitle() const;
+
+    void SetWindowTitle(std::string_view title) override;
+    void SetPageButtonCaption(int index, std::string_view caption) override;
+    void SetPageButtonHighlighted(int index, bool highlighted) override;
+    void SetActionCaption(int controlId, std::string_view caption) override;
+    void ShowPage(int index) override;
+    void SetPageTitle(std::string_view title) override;
+    void SetControlsEnabled(bool enabled) override;
+    void ShowWaitWindow() override;
+    void HideWaitWindow() override;
+    void SetWaitText(std::string_view text) override;
+    void SetWaitProgress(int value, int total) override;
+    int MessageBox(std::string_view text, std::string_view title, int type) override;
+    std::optional<std::string> AskOpenPath(const FileDialogSpec& spec) override;
+    std::optional<std::string> AskSavePath(const FileDialogSpec& spec) override;
+    std::optional<std::string> AskPassword(std::string_view prompt, int maxLength,
+                                           const std::function<bool(std::string_view)>& accept) override;
+    void Close() override;
+
+    void reject() override;
+    void ShowAbout();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    StyledButton* AddAction(int controlId);
+
+    std::unique_ptr<MainWindow> m_window;
+    std::vector<std::unique_ptr<PageBase>> m_pages;
+    std::vector<PageView*> m_views;
+    std::array<StyledButton*, 15> m_pageButtons{};
+    std::map<int, StyledButton*> m_actions;
+    QLabel* m_title = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    WaitWindow* m_wait = nullptr;
+};
+
+}  // namespace oxt
