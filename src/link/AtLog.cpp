@@ -116,11 +116,21 @@ std::string AtLog::FilePath() const {
 }
 
 void AtLog::LogTraffic(const std::string& text, bool received) {
-    if (received) {
-        Append("Recv: ", text);
-    } else {
+    if (!received) {
         Append("Send: ", MaskSecrets(text));
+        return;
     }
+    // A terminal that echoes commands sends the secret back; the echo may follow stray bytes.
+    const auto it =
+        std::search(text.begin(), text.end(), kWriteCommand.begin(), kWriteCommand.end(), [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        });
+    if (it == text.end()) {
+        Append("Recv: ", text);
+        return;
+    }
+    const auto echo = static_cast<std::size_t>(it - text.begin());
+    Append("Recv: ", text.substr(0, echo) + MaskSecrets(text.substr(echo)));
 }
 
 void AtLog::LogNote(const std::string& text) {

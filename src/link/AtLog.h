@@ -23,7 +23,8 @@ class AtLog {
     void SetPortName(const std::string& portName);
     std::string FilePath() const;
 
-    // A command sent ("Send: ", secrets masked) or a line received ("Recv: ").
+    // A command sent ("Send: ") or a line received ("Recv: "), the secrets of a password or PIN write
+    // masked in both (a received line can be the terminal's echo of such a write).
     void LogTraffic(const std::string& text, bool received);
     // A note without a direction tag.
     void LogNote(const std::string& text);

@@ -19,6 +19,7 @@ namespace oxt {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // Every file below the folder, with its path relative to the folder.
 std::set<std::string> Tree(const fs::path& folder) {
@@ -156,6 +157,43 @@ TEST(FileSecurity, OpeningAPortNamedAfterAFileNeitherCreatesNorChangesIt) {
     EXPECT_FALSE(fs::exists(absent));
     EXPECT_EQ(test::FileText(present), before);
 }
+
+struct EchoCase {
+    const char* label;
+    std::string received;
+    std::string logged;
+};
+
+// A terminal that echoes its commands sends every password and PIN back: the log shows the echo of a
+// secret write masked like the command itself.
+class AtLogEcho : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(AtLogEcho, ShowsNoPasswordOrPinThatTheTerminalSendsBack) {
+    const EchoCase& c = GetParam();
+    QTemporaryDir dir;
+    AtLog log(dir.path().toStdString(), [] { return std::time_t{0}; });
+    log.SetPortName("COM1");
+    log.LogTraffic(c.received, true);
+    const std::string text = test::FileText(log.FilePath());
+    const std::string body = text.substr(text.find("Recv: ") + 6);
+    EXPECT_EQ(body, c.logged + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AtLogEcho,
+    ::testing::Values(EchoCase{"Login", "AT+WPAR=9996,\"1234\"", "AT+WPAR=9996,\"****\""},
+                      EchoCase{"LoginWithItsNul", "AT+WPAR=9996,\"1234\"\0"s, "AT+WPAR=9996,\"****\"\0"s},
+                      EchoCase{"AfterStrayBytes", "\0\0at+wpar=9996,\"1234\""s, "\0\0at+wpar=9996,\"****\""s},
+                      EchoCase{"PasswordChange", "AT+WPAR=1,\"1234\",\"5678\",\"5678\"",
+                               "AT+WPAR=1,\"****\",\"****\",\"****\""},
+                      EchoCase{"GeneralPassword", "AT+WPAR=32,\"2468\"", "AT+WPAR=32,\"****\""},
+                      EchoCase{"PinChange", "AT+WPAR=16548,\"1234\",\"5678\"",
+                               "AT+WPAR=16548,\"****\",\"****\""},
+                      EchoCase{"PinLockValue", "AT+WPAR=16553,\"7391\"", "AT+WPAR=16553,\"****\""},
+                      // Echoes of other writes and ordinary answers are logged as received.
+                      EchoCase{"OtherWrite", "AT+WPAR=3001,\"5678\"", "AT+WPAR=3001,\"5678\""},
+                      EchoCase{"Answer", "+RPAR: 01", "+RPAR: 01"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace oxt
