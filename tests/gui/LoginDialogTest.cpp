@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/LoginController.h"
+#include "gui/LoginDialog.h"
+#include "link/LinkContext.h"
+#include "support/SimProcess.h"
+
+#include "ModalWatcher.h"
+
+namespace oxt {
+namespace {
+
+class LoginDialogTest : public testing::Test {
+  protected:
+    void Open(AppSettings saved) {
+        m_dialog = std::make_unique<LoginDialog>(m_context, saved, std::vector<std::string>{});
+        m_dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+    }
+    template <class W>
+    W* Control(int id) const {
+        return m_dialog->findChild<W*>(QStringLiteral("ctl_%1").arg(id));
+    }
+    QStringList Entries(int id) const {
+        QStringList out;
+        auto* combo = Control<QComboBox>(id);
+        for (int i = 0; i < combo->count(); ++i) {
+            out << combo->itemText(i);
+        }
+        return out;
+    }
+    // The operator types the password and presses Return in the field.
+    void EnterPassword(const QString& password) {
+        auto* edit = Control<QLineEdit>(LoginView::kPasswordEdit);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, password);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    LinkContext m_context;
+    test::ModalWatcher m_boxes;
+    std::unique_ptr<LoginDialog> m_dialog;
+};
+
+TEST_F(LoginDialogTest, ChoosingALanguageRelabelsTheDialogAtOnce) {
+    Open(AppSettings{});
+    EXPECT_EQ(m_dialog->windowTitle(), "Login");
+    EXPECT_EQ(Entries(LoginView::kLanguageList), (QStringList{"English", "Portuguese", "Spanish"}));
+    EXPECT_EQ(Entries(LoginView::kBaudList),
+              (QStringList{"2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(Control<QComboBox>(LoginView::kBaudList)->currentText(), "19200");
+    EXPECT_EQ(Control<QLineEdit>(LoginView::kPasswordEdit)->echoMode(), QLineEdit::Password);
+
+    auto* language = Control<QComboBox>(LoginView::kLanguageList);
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_End);  // the operator picks the last entry: Spanish
+    EXPECT_EQ(m_dialog->windowTitle(), "Iniciar sesión");
+    EXPECT_EQ(Entries(LoginView::kLanguageList), (QStringList{"Inglés", "Portugués ", "Español"}));
+    EXPECT_EQ(language->currentIndex(), 2);
+    EXPECT_EQ(Control<QWidget>(LoginView::kCancel)->property("text").toString(), "Cancelar");
+    bool labelFound = false;
+    for (auto* label : m_dialog->findChildren<QLabel*>()) {
+        labelFound = labelFound || label->text() == "Velocidad de transmisión(bps):";
+    }
+    EXPECT_TRUE(labelFound);
+}
+
+TEST_F(LoginDialogTest, ReturnWithAShortPasswordIsRefusedBeforeAnyPortOpens) {
+    Open(AppSettings{.port = "/dev/null-no-such-port"});
+    EnterPassword("123");
+    ASSERT_EQ(m_boxes.seen.size(), 1u);
+    EXPECT_EQ(m_boxes.seen[0].text, "Error: The Software Password must be between 4 and 12 characters!");
+    EXPECT_EQ(m_boxes.seen[0].title, "OXT Manager");
+    EXPECT_EQ(m_boxes.seen[0].type, 16);
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(Control<QLineEdit>(LoginView::kPasswordEdit)->selectedText(), "123");
+}
+
+TEST_F(LoginDialogTest, LogsInToTheSimulatedTerminalAfterARefusal) {
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    Open(AppSettings{.port = sim.PtyPath(), .baud = "19200", .language = "2"});
+    EXPECT_EQ(Control<QComboBox>(LoginView::kPortList)->currentText().toStdString(), sim.PtyPath());
+    EXPECT_EQ(m_dialog->windowTitle(), "Iniciar");
+
+    EnterPassword("9999");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_boxes.seen.empty(); }, 10000));
+    EXPECT_EQ(m_boxes.LastText(), "Erro: Senha inválida!");
+    EXPECT_TRUE(m_dialog->isVisible());
+
+    EnterPassword("1234");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialog->result() == QDialog::Accepted; }, 10000));
+    EXPECT_TRUE(m_dialog->Controller().LoggedIn());
+    EXPECT_EQ(m_dialog->Controller().PortName(), sim.PtyPath());
+    EXPECT_EQ(m_dialog->Controller().LanguageCode(), "2");
+    EXPECT_EQ(m_boxes.seen.size(), 1u);
+}
+
+}  // namespace
+}  // namespace oxt
