@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "widgets/DialogUnits.h"
 
@@ -22,6 +23,9 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridMo
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStretchLastSection(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 
 void ListGrid::SetColumns(const std::vector<GridColumn>& columns) {
@@ -30,9 +34,27 @@ void ListGrid::SetColumns(const std::vector<GridColumn>& columns) {
         titles << QString::fromUtf8(c.title.data(), static_cast<qsizetype>(c.title.size()));
     }
     m_model->SetTitles(titles);
+    m_declaredWidth = 0;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        setColumnWidth(i, HorizontalDialogUnits(columns[static_cast<size_t>(i)].width, fontMetrics()));
+        const int width = HorizontalDialogUnits(columns[static_cast<size_t>(i)].width, fontMetrics());
+        setColumnWidth(i, width);
+        m_declaredWidth += width;
     }
+    updateGeometry();
+}
+
+QSize ListGrid::SizeFor(int rows) const {
+    const int frame = 2 * frameWidth();
+    return {m_declaredWidth + verticalScrollBar()->sizeHint().width() + frame,
+            horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() + frame};
+}
+
+QSize ListGrid::sizeHint() const {
+    return SizeFor(12);
+}
+
+QSize ListGrid::minimumSizeHint() const {
+    return SizeFor(4);
 }
 
 void ListGrid::SetColumnTitles(const QStringList& titles) {

@@ -41,11 +41,18 @@ class ListGrid final : public QTableView {
 
     ListGridModel& Model() { return *m_model; }
 
+    // Wide enough for the declared columns and a scroll bar, about a dozen rows high.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QSize SizeFor(int rows) const;
+
     ListGridModel* m_model;
+    int m_declaredWidth = 0;  // the template's column widths in pixels
     QString m_emptyText;
 };
 

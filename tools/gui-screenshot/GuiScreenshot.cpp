@@ -1,0 +1,129 @@
+// Pictures of the login dialog and the main window, taken from the real dialogs: logs in to a terminal
+// (normally oxt-terminal-sim) with the given password, runs a Receive, brings up a page and saves the
+// window as an image. Runs on any Qt platform (xvfb-run for the real look, or offscreen).
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "app/Application.h"
+#include "app/LoginController.h"
+#include "app/MainWindow.h"
+#include "app/PageTable.h"
+#include "gui/LoginDialog.h"
+#include "gui/MainDialog.h"
+#include "link/LinkContext.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+bool Save(QWidget& window, const QString& path) {
+    WaitFor([] { return false; }, 300);  // let layouts and fonts settle before the picture
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption port("port", "The terminal's port (the simulator's link).", "NAME");
+    const QCommandLineOption out("out", "Picture of the main window.", "FILE");
+    const QCommandLineOption loginOut("login-out", "Picture of the login dialog.", "FILE");
+    const QCommandLineOption language("language", "1 English, 2 Portuguese, 3 Spanish.", "N", "1");
+    const QCommandLineOption page("page", "Index of the page to show (0-14).", "INDEX", "0");
+    const QCommandLineOption allPages("all-pages", "Also save every page as DIR/page-<index>.png.", "DIR");
+    const QCommandLineOption passwordFile("password-file", "File whose first line is the password.", "FILE");
+    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile});
+    options.process(qtApp);
+    if (!options.isSet(port) || !options.isSet(out)) {
+        options.showHelp(2);
+    }
+    std::string password = "1234";  // the simulator's default
+    if (options.isSet(passwordFile)) {
+        QFile file(options.value(passwordFile));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(options.value(passwordFile)));
+            return 2;
+        }
+        password = QString::fromUtf8(file.readLine()).trimmed().toStdString();
+    }
+
+    // The parameter file and the AT log of this run go to a throw-away folder.
+    QTemporaryDir data;
+    qputenv("OXT_DATA_DIR", data.path().toUtf8());
+    oxt::LinkContext context;
+    context.SetLogFolder(data.path().toStdString());
+    oxt::Application app(context);
+    if (!app.Begin()) {
+        std::fprintf(stderr, "%s\n", app.Error().c_str());
+        return 1;
+    }
+    oxt::AppSettings choices = app.Settings();
+    choices.port = options.value(port).toStdString();
+    choices.baud = "19200";
+    choices.language = options.value(language).toStdString();
+
+    bool loggedIn = false;
+    {
+        oxt::LoginDialog login(context, choices, {});
+        login.show();
+        login.findChild<QLineEdit*>("ctl_1455")->setText(QString::fromStdString(password));
+        if (options.isSet(loginOut) && !Save(login, options.value(loginOut))) {
+            return 1;
+        }
+        login.Controller().OnOk();
+        if (!WaitFor([&] { return login.result() == QDialog::Accepted; }, 15000)) {
+            std::fprintf(stderr, "the terminal did not accept the login\n");
+            return 1;
+        }
+        loggedIn = app.TakeLogin(login.Controller());
+    }
+    if (!loggedIn) {
+        return 1;
+    }
+
+    oxt::MainDialog window(context);
+    window.show();
+    window.Controller().OnReceive();
+    if (!WaitFor(
+            [&] { return !window.Controller().ControlsLocked() && !window.Controller().WaitWindowShown(); },
+            120000)) {
+        std::fprintf(stderr, "Receive did not end\n");
+        return 1;
+    }
+    if (options.isSet(allPages)) {
+        for (const oxt::PageRow& row : oxt::kPageTable) {
+            window.Controller().OnPageButton(row.buttonId);
+            if (!Save(window, QStringLiteral("%1/page-%2.png").arg(options.value(allPages)).arg(row.index))) {
+                return 1;
+            }
+        }
+    }
+    const int index = std::clamp(options.value(page).toInt(), 0, 14);
+    window.Controller().OnPageButton(oxt::kPageTable[static_cast<size_t>(index)].buttonId);
+    const bool saved = Save(window, options.value(out));
+    window.Controller().Shutdown();
+    return saved ? 0 : 1;
+}
