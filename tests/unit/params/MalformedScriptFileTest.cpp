@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "params/ParameterFile.h"
+#include "support/MalformedFiles.h"
 
 namespace oxt {
 namespace {
@@ -39,23 +40,6 @@ std::string MalformedFile(const std::string& name) {
     return std::string(OXT_SOURCE_DIR) + "/tests/data/malformed/" + name;
 }
 
-// The two files too big to keep in the repository.
-std::string MakeBigFile(const QTemporaryDir& dir, const std::string& name) {
-    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-    std::ofstream out(path, std::ios::binary);
-    if (name == "one_megabyte_line.txt") {
-        out << "[PARA]\r\n33=\"01\"\r\n3001=\"" << std::string(1 << 20, '7') << "\"\r\n5=\"01\"\r\n";
-    } else if (name == "hundred_thousand_keys.txt") {
-        // Ids that no parameter has, then one that counts: beyond what the key list holds.
-        out << "[PARA]\r\n3001=\"123\"\r\n";
-        for (int i = 0; i < 100000; ++i) {
-            out << 20000 + i << "=\"" << i << "\"\r\n";
-        }
-        out << "33=\"01\"\r\n";
-    }
-    return path;
-}
-
 class MalformedScriptFile : public ::testing::TestWithParam<MalformedCase> {};
 
 // Every file is read to its end without fault (a file of any size or content), and either imported as
@@ -65,7 +49,7 @@ TEST_P(MalformedScriptFile, IsReadSafelyOrRefusedWithTheStoreUnchanged) {
     QTemporaryDir dir;
     std::string path = MalformedFile(c.file);
     if (!std::ifstream(path).good()) {
-        path = MakeBigFile(dir, c.file);
+        path = test::WriteGeneratedMalformedFile(dir.path().toStdString(), c.file);
     }
 
     ValueStore store = HeldStore();
