@@ -5,8 +5,6 @@
 namespace oxt {
 namespace {
 
-constexpr const char* kOrganisation = "RivaZozavaze";
-constexpr const char* kApplication = "OXT Manager";
 constexpr const char* kGroup = "Settings";
 
 std::string Read(QSettings& s, const char* key, const std::string& fallback) {
@@ -16,7 +14,8 @@ std::string Read(QSettings& s, const char* key, const std::string& fallback) {
 }  // namespace
 
 AppSettings AppSettings::Load() {
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, AppSettings::kOrganisation,
+                AppSettings::kApplication);
     s.beginGroup(kGroup);
     AppSettings defaults;
     AppSettings loaded;
@@ -27,7 +26,8 @@ AppSettings AppSettings::Load() {
 }
 
 void AppSettings::Save() const {
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, AppSettings::kOrganisation,
+                AppSettings::kApplication);
     s.beginGroup(kGroup);
     s.setValue("port", QString::fromStdString(port));
     s.setValue("baut", QString::fromStdString(baud));

@@ -6,6 +6,9 @@ namespace oxt {
 
 // The per-user settings kept between runs: the port, baud rate text and language code of the last login.
 struct AppSettings {
+    static constexpr const char* kOrganisation = "RivaZozavaze";
+    static constexpr const char* kApplication = "OXT Manager";
+
     std::string port = "COM1";
     std::string baud = "19200";
     std::string language = "1";

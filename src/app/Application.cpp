@@ -1,5 +1,8 @@
 #include "app/Application.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include "app/LoginController.h"
 #include "app/LoginRules.h"
 #include "app/ProgramFolder.h"
@@ -10,6 +13,11 @@
 namespace oxt {
 
 bool Application::Begin() {
+    // The per-user folders are named after the organisation and the program.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::setOrganizationName(QString::fromLatin1(AppSettings::kOrganisation));
+        QCoreApplication::setApplicationName(QString::fromLatin1(AppSettings::kApplication));
+    }
     m_context.SetPortName({});
     m_context.SetBaudText({});
     m_context.SetProgramFolder(ProgramFolder());
