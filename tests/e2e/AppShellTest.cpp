@@ -179,6 +179,15 @@ class MainWindowE2E : public testing::Test {
             [&] { return !window->ControlsLocked() && !context->CommBusy() && !view.waitShown; }, 30000ms);
     }
 
+    // Loads every page from the terminal, as an operator does before changing anything; returns the
+    // number of commands the terminal has received so far.
+    size_t ReceiveFirst() {
+        window->OnReceive();
+        EXPECT_TRUE(WaitForEnd());
+        EXPECT_TRUE(view.boxes.empty()) << view.LastBox();
+        return sim->Commands().size();
+    }
+
     MemoryControls& Forbids() { return pageSet->ControlsOf(ForbidsOutgoingPage::kDialogId); }
 
     QTemporaryDir folder;
@@ -221,6 +230,7 @@ TEST_F(MainWindowE2E, ReceiveFillsTheStoreAndReloadsEveryPage) {
 
 TEST_F(MainWindowE2E, TransmitWritesWhatThePagesSaved) {
     Start();
+    const size_t received = ReceiveFirst();
     Forbids().SetChecked(ForbidsOutgoingPage::kLocalBlock, true);
     Forbids().SetChecked(ForbidsOutgoingPage::kInternationalBlock, true);
     window->OnTransmit();
@@ -236,7 +246,8 @@ TEST_F(MainWindowE2E, TransmitWritesWhatThePagesSaved) {
     EXPECT_EQ(state.at("param.33"), "01");
     EXPECT_EQ(state.at("param.35"), "01");
     EXPECT_EQ(state.at("param.5"), "00");
-    const auto commands = sim->Commands();
+    const auto all = sim->Commands();
+    const std::vector<std::string> commands(all.begin() + static_cast<long>(received), all.end());
     ASSERT_GE(commands.size(), 5u);
     EXPECT_EQ(commands.front(), "AT+WPAR=9996,\"1234\"");
     EXPECT_EQ(commands[1], "AT+WPAR=33,\"01\"");
@@ -248,6 +259,7 @@ TEST_F(MainWindowE2E, TransmitWritesWhatThePagesSaved) {
 
 TEST_F(MainWindowE2E, ARefusedParameterIsNamedAndItsPageComesUp) {
     Start({"--refuse-id", "35:write"});
+    ReceiveFirst();
     window->OnPageButton(1382);  // Hot Line
     window->OnTransmit();
     ASSERT_TRUE(WaitForEnd());
@@ -315,6 +327,7 @@ TEST_F(MainWindowE2E, PasswordChangeClosesThePortWhenTheTaskHasEnded) {
 
 TEST_F(MainWindowE2E, SaveAndOpenRoundTripAScriptFile) {
     Start();
+    const size_t received = ReceiveFirst();
     const std::string path = folder.path().toStdString() + "/terminals.txt";
     Forbids().SetChecked(ForbidsOutgoingPage::kLocalBlock, true);
     view.nextPath = path;
@@ -330,7 +343,7 @@ TEST_F(MainWindowE2E, SaveAndOpenRoundTripAScriptFile) {
     EXPECT_TRUE(Forbids().IsChecked(ForbidsOutgoingPage::kLocalBlock));
     EXPECT_TRUE(view.boxes.empty()) << view.LastBox();
     EXPECT_FALSE(window->ControlsLocked());
-    EXPECT_TRUE(sim->Commands().empty()) << "script files never touch the terminal";
+    EXPECT_EQ(sim->Commands().size(), received) << "script files never touch the terminal";
 
     // A read-only file of the same name is replaced.
     ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner));
