@@ -16,7 +16,7 @@ LoginController::LoginController(LinkContext& context, LoginView& view, const Ap
       m_friendlyNames(std::move(friendlyNames)),
       m_dialogLanguage(login::LanguageOf(saved.language)),
       m_receiver(
-          context.Port(), [this](std::string line) { OnLine(line); },
+          context.Port(), [this](const std::string& line) { OnLine(line); },
           [this](LineFramer::Fault fault) { OnFault(fault); }) {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });

@@ -48,6 +48,7 @@ const std::vector<std::string>& BaudRates() {
 std::vector<std::string> PortEntries(const std::vector<std::string>& friendlyNames,
                                      std::string_view savedPort) {
     std::vector<std::string> entries;
+    entries.reserve(friendlyNames.size() + 1);
     for (const std::string& name : friendlyNames) {
         entries.push_back(EntryOf(name));
     }

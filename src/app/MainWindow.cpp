@@ -240,7 +240,9 @@ void MainWindow::StartReadTask() {
     SubmitTask(TASK_READ_PARA);
 }
 
-void MainWindow::OnReadProgress(uintptr_t stage, intptr_t number) {
+void MainWindow::OnReadProgress(const Message& m) {
+    const uintptr_t stage = m.wParam;
+    const intptr_t number = m.lParam;
     const int language = Language();
     switch (stage) {
         case 3:
@@ -258,7 +260,9 @@ void MainWindow::OnReadProgress(uintptr_t stage, intptr_t number) {
     }
 }
 
-void MainWindow::OnReadError(uintptr_t kind, intptr_t item) {
+void MainWindow::OnReadError(const Message& m) {
+    const uintptr_t kind = m.wParam;
+    const intptr_t item = m.lParam;
     const int language = Language();
     std::string text;
     if (kind == 3) {
@@ -376,7 +380,9 @@ void MainWindow::StartWriteTask() {
     ShowWaitWindow();
 }
 
-void MainWindow::OnWriteProgress(uintptr_t stage, intptr_t number) {
+void MainWindow::OnWriteProgress(const Message& m) {
+    const uintptr_t stage = m.wParam;
+    const intptr_t number = m.lParam;
     const int language = Language();
     switch (stage) {
         case 2:
@@ -398,7 +404,9 @@ void MainWindow::OnWriteProgress(uintptr_t stage, intptr_t number) {
     }
 }
 
-void MainWindow::OnWriteError(uintptr_t kind, intptr_t item) {
+void MainWindow::OnWriteError(const Message& m) {
+    const uintptr_t kind = m.wParam;
+    const intptr_t item = m.lParam;
     const int language = Language();
     switch (kind) {
         case 1:
@@ -682,22 +690,22 @@ void MainWindow::OnMessage(Message& m) {
             m_linkTimer.stop();
             break;
         case WM_READ_PARA_ERR_NOTIFY:
-            OnReadError(m.wParam, m.lParam);
+            OnReadError(m);
             break;
         case WM_READ_PARA_SUCCESS_NOTIFY:
             OnReadSuccess();
             break;
         case WM_READ_PARA_PROGRESS_NOTIFY:
-            OnReadProgress(m.wParam, m.lParam);
+            OnReadProgress(m);
             break;
         case WM_WRITE_PARA_ERR_NOTIFY:
-            OnWriteError(m.wParam, m.lParam);
+            OnWriteError(m);
             break;
         case WM_WRITE_PARA_SUCCESS_NOTIFY:
             OnWriteSuccess(m.wParam);
             break;
         case WM_WRITE_PARA_PROGRESS_NOTIFY:
-            OnWriteProgress(m.wParam, m.lParam);
+            OnWriteProgress(m);
             break;
         case WM_MODIFY_PASSWORD_ERR_NOTIFY:
             OnModifyPasswordError(m.wParam);

@@ -89,11 +89,11 @@ class MainWindow final : public MessageTarget, public PageHost {
 
     void OnImportFile();
     void OnExportFile();
-    void OnReadProgress(uintptr_t stage, intptr_t number);
-    void OnReadError(uintptr_t kind, intptr_t item);
+    void OnReadProgress(const Message& m);
+    void OnReadError(const Message& m);
     void OnReadSuccess();
-    void OnWriteProgress(uintptr_t stage, intptr_t number);
-    void OnWriteError(uintptr_t kind, intptr_t item);
+    void OnWriteProgress(const Message& m);
+    void OnWriteError(const Message& m);
     void OnRefusedParameter(intptr_t position);
     void OnWriteSuccess(uintptr_t stage);
     void OnModifyPasswordError(uintptr_t step);
