@@ -582,7 +582,10 @@ void CCommThread::WriteParamAnswer(Answer answer) {
         return;
     }
 
-    if (!writesLeft) {
+    // A PIN change waits for the terminal's second final line and the PIN step also when it is the
+    // last write; otherwise that line would be taken as the answer to the end of writing.
+    const bool pinChangeAnswered = !m_failed16550 && Contains(m_lastKey, "16548");
+    if (!writesLeft && !pinChangeAnswered) {
         StartAtStage();
         return;
     }
@@ -614,7 +617,7 @@ void CCommThread::WriteParamAnswer(Answer answer) {
         }
     } else {
         m_pinSent = false;
-        if (!m_failed16550 && Contains(m_lastKey, "16548")) {
+        if (pinChangeAnswered && writesLeft) {
             ++m_writeIndex;
         }
     }

@@ -32,6 +32,8 @@ class MainWindowRig {
     MainWindowRig& operator=(const MainWindowRig&) = delete;
 
     bool Started() const { return m_started; }
+    // The program and log folder of this session (temporary).
+    std::string Folder() const { return m_folder.path().toStdString(); }
 
     SimProcess& Sim() { return *m_sim; }
     LinkContext& Context() { return *m_context; }

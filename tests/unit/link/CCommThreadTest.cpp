@@ -556,6 +556,20 @@ TEST_F(EngineTest, PinChangeWaitsForTheSecondFinalLineThenLocksWithTheConfigured
     EXPECT_NE(log.find("Send: AT+WPAR=16207,\"01\""), std::string::npos);
 }
 
+TEST_F(EngineTest, PinChangeAsTheLastWriteStillWaitsForTheSecondFinalLine) {
+    // What the PIN page writes with "on the start up" ticked: 16548 ends the file.
+    WriteParameterFile({{"16207", "01"}, {"16550", "5678"}, {"16549", "1234"}, {"16548", "1234\",\"5678"}});
+    port.SetScript([](const std::string& c) -> Lines {
+        return c.starts_with("AT+WPAR=16548,") ? Lines{"OK", "OK"} : Lines{"OK"};
+    });
+    ASSERT_TRUE(RunTask(TASK_WRITE_PARA, WM_WRITE_PARA_SUCCESS_NOTIFY));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window.Has(WM_WRITE_PARA_SUCCESS_NOTIFY, 7); }));
+    EXPECT_EQ(port.Commands(), (Lines{"AT+WPAR=9996,\"1234\"", "AT+WPAR=16207,\"01\"",
+                                      "AT+WPAR=16550,\"5678\"", "AT+WPAR=16548,\"1234\",\"5678\"",
+                                      "AT+WPAR=16553,\"7391\"", "AT+WPAR=9999", "AT+WPAR=9995", "AT&W"}));
+    EXPECT_FALSE(window.Has(WM_WRITE_PARA_ERR_NOTIFY));
+}
+
 TEST_F(EngineTest, PinLockWithoutChangeSleepsInsteadOfWaitingWhen16550Failed) {
     WriteParameterFile({{"16550", "01"}, {"16548", "1\",\"2"}, {"1000", "7"}});
     port.SetScript([](const std::string& c) -> Lines {
