@@ -23,12 +23,12 @@ constexpr std::string_view kSecretIds[] = {"1",     "32",    "6002",  "6004",  "
 
 constexpr std::string_view kWriteCommand = "AT+WPAR=";
 
+bool SameLetter(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) ==
-                      std::toupper(static_cast<unsigned char>(b));
-           });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), SameLetter);
 }
 
 // Date, time, tag and text; LF inside the text becomes CR LF and the line ends with CR LF, the
@@ -122,9 +122,7 @@ void AtLog::LogTraffic(const std::string& text, bool received) {
     }
     // A terminal that echoes commands sends the secret back; the echo may follow stray bytes.
     const auto it =
-        std::search(text.begin(), text.end(), kWriteCommand.begin(), kWriteCommand.end(), [](char a, char b) {
-            return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        });
+        std::search(text.begin(), text.end(), kWriteCommand.begin(), kWriteCommand.end(), SameLetter);
     if (it == text.end()) {
         Append("Recv: ", text);
         return;
