@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "pages/PageFactory.h"
 #include "support/EventLoop.h"
@@ -132,6 +133,19 @@ std::vector<ControlState> SnapshotPages(MemoryPageSet& pages) {
         }
     }
     return states;
+}
+
+void PrintTo(const ControlState& state, std::ostream* out) {
+    *out << "page " << state.dialogId << " control " << state.controlId << (state.checked ? " checked" : "")
+         << (state.enabled ? "" : " disabled") << " \"" << state.text << "\"";
+    if (!state.cells.empty()) {
+        *out << " cells";
+        for (const std::string& cell : state.cells) {
+            if (!cell.empty()) {
+                *out << " " << cell;
+            }
+        }
+    }
 }
 
 }  // namespace oxt::test

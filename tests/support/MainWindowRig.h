@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,5 +85,7 @@ struct ControlState {
     bool operator==(const ControlState&) const = default;
 };
 std::vector<ControlState> SnapshotPages(MemoryPageSet& pages);
+// For test failure messages.
+void PrintTo(const ControlState& state, std::ostream* out);
 
 }  // namespace oxt::test
