@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,10 @@ const PinChangeCase kPinChangeCases[] = {
      {Write(16550, "8152"), Write(16549, "3069"), "AT+WPAR=16548,\"3069\",\"8152\"", Write(16551, "8152")},
      "00"},
 };
+
+void PrintTo(const PinChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PinChangeE2E : public testing::TestWithParam<PinChangeCase> {};
 
