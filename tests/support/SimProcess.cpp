@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,7 @@ bool SimProcess::Start() {
     }
     argv.push_back(nullptr);
 
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(out[0]);
@@ -126,6 +128,10 @@ bool SimProcess::Start() {
     }
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec: the test process has threads.
+        // The simulator dies with the test: a crashed test must not leave it holding ctest's output pipe.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+            _exit(127);
+        }
         if (chdir(m_dir.c_str()) != 0 || dup2(out[1], STDOUT_FILENO) < 0) {
             _exit(127);
         }
