@@ -292,8 +292,13 @@ void MainWindow::OnReadSuccess() {
 
 void MainWindow::EndRead() {
     // What the link recorded before a failure still reaches the pages.
-    if (ImportParameterFile(m_store, ParameterFilePath(), false).ok) {
+    const FileReport imported = ImportParameterFile(m_store, ParameterFilePath(), false);
+    if (imported.ok) {
         ReloadPages();
+    } else if (!imported.refusedEntry.empty()) {
+        // A value the terminal answered could not be written back unchanged; say so rather than
+        // leave the pages as they were under a success line.
+        ShowStatus(Format(texts::kReadValueUnsendable, imported.refusedEntry.c_str()), false);
     }
     m_singlePage = false;
     HideWaitWindow();

@@ -154,6 +154,9 @@ inline constexpr LocalText kFailToRead{"Error:Fail to read %s!", "Erro:Falha ao 
 inline constexpr std::string_view kAtCommandId = "AtcmdId = %u";
 inline constexpr std::string_view kUnknownReadError = "unknown ErrNotify WM_READ_PARA_ERR_NOTIFY [%u, %lu]";
 inline constexpr LocalText kReadSuccess{"Read parameter success!", "Lido com sucesso!", "Leer con éxito!"};
+// Ours (English only, like the other import refusals): a value read that could not travel back unchanged.
+inline constexpr const char* kReadValueUnsendable =
+    "Error: The value of %s read from the terminal cannot be sent back to it; the pages were not reloaded!";
 
 // ---- Write notifications ----
 

@@ -226,6 +226,23 @@ TEST_F(MainWindowTest, ReceiveAsksEveryPageForItsIdsAndReloadsThemAll) {
     EXPECT_FALSE(context.Port().IsOpen());
 }
 
+TEST_F(MainWindowTest, AReadValueThatCouldNotBeSentBackIsReportedNotSilentlyDropped) {
+    window->OnReceive();
+    ProfileDocument file;
+    file.WriteString("PARA", "33", "\"01\"");
+    file.WriteString("PARA", "3001", "\"12\"34\"");
+    ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+    Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+
+    ASSERT_FALSE(view.boxes.empty());
+    EXPECT_NE(view.boxes.back().text.find("3001"), std::string::npos) << view.boxes.back().text;
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->loads, 0);
+    }
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(context.Port().IsOpen());
+}
+
 TEST_F(MainWindowTest, SinglePageRefreshReloadsOnlyTheFirstPageOnce) {
     context.ReadRequest().Clear();
     context.ReadRequest().ids = {"18002"};
