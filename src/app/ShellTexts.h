@@ -97,7 +97,6 @@ inline constexpr std::string_view kAboutMenuItem = "About(&A)...";
 inline constexpr std::string_view kAboutTitle = "OXT Programming";
 inline constexpr std::string_view kAboutLabel = "OXT Programming";
 inline constexpr std::string_view kAboutBuildPrefix = "Build On: ";
-inline constexpr std::string_view kAboutBuildDate = "Nov 21 2013";
 
 // ---- Main window: operations ----
 

@@ -23,7 +23,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     name->setObjectName(QStringLiteral("aboutName"));
     auto* version = new QLabel(ToQt(texts::kVersion), this);
     version->setObjectName(QStringLiteral("ctl_%1").arg(kVersionLabel));
-    auto* build = new QLabel(ToQt(texts::kAboutBuildPrefix) + ToQt(texts::kAboutBuildDate), this);
+    auto* build = new QLabel(ToQt(texts::kAboutBuildPrefix) + QStringLiteral(__DATE__), this);
     build->setObjectName(QStringLiteral("ctl_%1").arg(kBuildLabel));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

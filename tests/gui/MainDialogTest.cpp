@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -220,7 +221,10 @@ TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
     ASSERT_EQ(m_boxes.seen.size(), 1u);
     EXPECT_EQ(m_boxes.seen[0].className, "oxt::AboutBox");
     EXPECT_EQ(m_boxes.seen[0].title, "OXT Programming");
-    EXPECT_EQ(m_boxes.seen[0].text, "OXT Programming|V1.5.4|Build On: Nov 21 2013");
+    // The build date in the compiler's "Nov 21 2013" form.
+    EXPECT_THAT(
+        m_boxes.seen[0].text,
+        testing::MatchesRegex("OXT Programming\\|V1\\.5\\.4\\|Build On: [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]+"));
 }
 
 }  // namespace
