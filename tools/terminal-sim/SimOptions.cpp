@@ -96,6 +96,7 @@ Faults (N counts the non-empty command lines received, from 1):
   --refuse-id ID[-LAST][:read|:write]
                            refuse AT+RPAR and AT+WPAR for these ids (reads, writes or both)
   --refuse-command PREFIX  refuse every command that begins with PREFIX (case ignored), e.g. AT&W
+  --refuse-at N            refuse command N, whatever it is (repeatable)
   --cme-error CODE         refuse with "+CME ERROR: CODE" instead of "ERROR"
   --silent-after N         answer N commands, then stay silent for good
   --hangup-after N         answer N commands; at the next one close the pty (the program sees a
@@ -107,6 +108,10 @@ Faults (N counts the non-empty command lines received, from 1):
                            ("*" for N: every answer), e.g. "*:RDY", "3:+CPIN: READY",
                            '2:+CMTI: "SM",1' (repeatable)
   --overlong N[:LENGTH]    send a line of LENGTH (default 4096) 'X' characters before answer N
+  --noise N[:COUNT]        answer command N with COUNT (default 64) random bytes instead of its
+                           answer, as a line at the wrong baud rate looks (fixed seed per N)
+  --late N:MS              send the answer to command N only MS milliseconds late (later answers
+                           wait behind it)
   --echo                   send every command back (text, CR LF) before its answer
 
   --help                   show this text and end
@@ -155,6 +160,21 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
             return true;
         });
     };
+    // "N[:VALUE]": a command number and a number for it; without a default the VALUE is required.
+    auto commandAndNumber = [](std::optional<long long> byDefault, long long min, long long max,
+                               std::vector<std::pair<int, int>>& store) {
+        return Handler([=, &store](const std::string& v) {
+            const auto colon = v.find(':');
+            const auto command = ToNumber(v.substr(0, colon), 1, 1000000000);
+            const auto number =
+                colon == std::string::npos ? byDefault : ToNumber(v.substr(colon + 1), min, max);
+            if (!command || !number) {
+                return false;
+            }
+            store.emplace_back(static_cast<int>(*command), static_cast<int>(*number));
+            return true;
+        });
+    };
     auto& faults = options.faults;
     const std::map<std::string, Handler> withValue = {
         {"--link", text([&](const std::string& v) { options.link = v; })},
@@ -196,6 +216,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
              }
              return refused.has_value();
          })},
+        {"--refuse-at",
+         number(1, 1000000000, [&](long long v) { faults.refusedAt.push_back(static_cast<int>(v)); })},
         {"--refuse-command", Handler([&](const std::string& v) {
              faults.refusedCommands.push_back(v);
              return !v.empty();
@@ -227,17 +249,9 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
              faults.unsolicited.emplace_back(static_cast<int>(*command), v.substr(colon + 1));
              return true;
          })},
-        {"--overlong", Handler([&](const std::string& v) {
-             auto colon = v.find(':');
-             auto command = ToNumber(v.substr(0, colon), 1, 1000000000);
-             auto length = colon == std::string::npos ? std::optional<long long>(4096)
-                                                      : ToNumber(v.substr(colon + 1), 1, 1000000);
-             if (!command || !length) {
-                 return false;
-             }
-             faults.overlong.emplace_back(static_cast<int>(*command), static_cast<int>(*length));
-             return true;
-         })},
+        {"--overlong", commandAndNumber(4096, 1, 1000000, faults.overlong)},
+        {"--noise", commandAndNumber(64, 1, 1000000, faults.noise)},
+        {"--late", commandAndNumber(std::nullopt, 0, 600000, faults.late)},
     };
 
     for (size_t i = 0; i < args.size(); ++i) {

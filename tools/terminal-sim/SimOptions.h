@@ -26,6 +26,7 @@ struct RefusedId {
 struct FaultOptions {
     std::vector<RefusedId> refusedIds;
     std::vector<std::string> refusedCommands;  // prefixes, compared without case
+    std::vector<int> refusedAt;                // command numbers
     std::optional<int> cmeError;               // refuse with "+CME ERROR: n" instead of "ERROR"
     std::optional<int> silentAfter;            // answer this many commands, then nothing
     std::optional<int> hangUpAfter;            // answer this many, close the pty at the next one
@@ -33,6 +34,8 @@ struct FaultOptions {
     std::vector<LineFault> garbles;
     std::vector<std::pair<int, std::string>> unsolicited;  // command number (0: every command), line
     std::vector<std::pair<int, int>> overlong;             // command number, length
+    std::vector<std::pair<int, int>> noise;                // command number, byte count
+    std::vector<std::pair<int, int>> late;                 // command number, milliseconds
     bool echo = false;
 };
 

@@ -128,7 +128,11 @@ void SimServer::OnCommand(const LineFramer::Event& event, Clock::time_point read
             Note("state not saved: " + error);
         }
     }
-    Clock::time_point notBefore = ready + std::chrono::milliseconds(m_options.latencyMs);
+    Clock::time_point notBefore = ready + std::chrono::milliseconds(m_options.latencyMs + response.delayMs);
+    if (!response.noise.empty()) {
+        m_transcript.Record(Seconds(Clock::now()), '>', response.noise);
+        m_pacer.Enqueue(response.noise, notBefore);
+    }
     for (const auto& line : response.lines) {
         std::string bytes = line + "\r\n";
         // Recorded before it is sent: whatever the program has seen is in the transcript already.

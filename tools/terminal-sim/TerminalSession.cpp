@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <random>
 
 namespace oxt::sim {
 
@@ -59,7 +60,10 @@ bool Hits(const LineFault& fault, int command, size_t line, size_t lineCount) {
 TerminalSession::TerminalSession(TerminalState& state, FaultOptions faults)
     : m_protocol(state), m_faults(std::move(faults)) {}
 
-bool TerminalSession::Refused(std::string_view command) const {
+bool TerminalSession::Refused(std::string_view command, int number) const {
+    if (std::find(m_faults.refusedAt.begin(), m_faults.refusedAt.end(), number) != m_faults.refusedAt.end()) {
+        return true;
+    }
     std::string upper = Upper(command);
     for (const auto& prefix : m_faults.refusedCommands) {
         if (upper.rfind(Upper(prefix), 0) == 0) {
@@ -101,7 +105,7 @@ TerminalSession::Response TerminalSession::Handle(std::string_view command, bool
     std::vector<std::string> answer;
     if (overlong) {
         answer = {"ERROR"};
-    } else if (Refused(command)) {
+    } else if (Refused(command, number)) {
         answer = {RefusalLine()};
         response.notes.push_back("refused command " + std::to_string(number));
     } else {
@@ -138,6 +142,26 @@ TerminalSession::Response TerminalSession::Handle(std::string_view command, bool
         kept.insert(kept.begin(), std::string(command));
     }
     response.lines = std::move(kept);
+    for (const auto& [at, count] : m_faults.noise) {
+        if (at == number) {
+            // What a terminal at another baud rate sends: any byte, CR and LF included.
+            std::mt19937 random(static_cast<std::mt19937::result_type>(number));
+            std::uniform_int_distribution<int> byte(0, 255);
+            response.noise.resize(static_cast<size_t>(count));
+            for (char& c : response.noise) {
+                c = static_cast<char>(byte(random));
+            }
+            response.lines.clear();
+            response.notes.push_back("noise for command " + std::to_string(number));
+        }
+    }
+    for (const auto& [at, delayMs] : m_faults.late) {
+        if (at == number) {
+            response.delayMs += delayMs;
+            response.notes.push_back("answer to command " + std::to_string(number) + " late by " +
+                                     std::to_string(delayMs) + " ms");
+        }
+    }
     return response;
 }
 

@@ -18,6 +18,8 @@ class TerminalSession {
   public:
     struct Response {
         std::vector<std::string> lines;  // to send in order, each followed by CR LF
+        std::string noise;               // raw bytes to send in place of the lines
+        int delayMs = 0;                 // extra wait before the answer goes out
         std::vector<std::string> notes;  // faults that fired, for the transcript
         bool hangUp = false;             // close the pty now, without answering
         bool stateChanged = false;       // save the state before answering
@@ -32,7 +34,7 @@ class TerminalSession {
     const TerminalProtocol& Protocol() const { return m_protocol; }
 
   private:
-    bool Refused(std::string_view command) const;
+    bool Refused(std::string_view command, int number) const;
     std::string RefusalLine() const;
 
     TerminalProtocol m_protocol;

@@ -255,6 +255,8 @@ TEST(SimOptions, RefusesBadCommandLines) {
                                                        {"--refuse-id", "5:both"},
                                                        {"--param", "=1"},
                                                        {"--overlong", "1:0"},
+                                                       {"--noise", "1:0"},
+                                                       {"--late", "3"},
                                                        {"--unsolicited", "0:RDY"},
                                                        {"--exit-after-idle", "0"},
                                                        {"--verbose=yes"},

@@ -389,12 +389,13 @@ RunResult RunSimulator(const std::string& args) {
 TEST(SimulatorCommandLine, HelpDocumentsEveryOption) {
     auto result = RunSimulator("--help");
     EXPECT_EQ(result.status, 0);
-    for (const char* option :
-         {"--link",      "--state",          "--transcript",  "--exit-after-idle", "--password",
-          "--pin",       "--param",          "--baud",        "--latency",         "--byte-delay",
-          "--refuse-id", "--refuse-command", "--cme-error",   "--silent-after",    "--hangup-after",
-          "--drop",      "--garble",         "--unsolicited", "--overlong",        "--echo",
-          "--verbose",   "--firmware",       "Transcript:"}) {
+    for (const char* option : {"--link",      "--state",        "--transcript",   "--exit-after-idle",
+                               "--password",  "--pin",          "--param",        "--baud",
+                               "--latency",   "--byte-delay",   "--refuse-id",    "--refuse-command",
+                               "--cme-error", "--silent-after", "--hangup-after", "--drop",
+                               "--garble",    "--unsolicited",  "--overlong",     "--echo",
+                               "--verbose",   "--firmware",     "--noise",        "--late",
+                               "--refuse-at", "Transcript:"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

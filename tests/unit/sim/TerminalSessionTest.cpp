@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--refuse-id", "3001-3050:write", "--cme-error", "10"},
                   {"AT+RPAR=3010", "AT+WPAR=9996,\"1234\"", "AT+WPAR=3010,\"1\"", "AT+WPAR=3051,\"1\""},
                   {{"+RPAR: EMPTY", "OK"}, {"OK"}, {"+CME ERROR: 10"}, {"ERROR"}}},
+        FaultCase{"RefuseByCommandNumber",
+                  {"--refuse-at", "2", "--cme-error", "3"},
+                  {"AT", "AT+RPAR=33", "AT+RPAR=33"},
+                  {{"OK"}, {"+CME ERROR: 3"}, {"+RPAR: 00", "OK"}}},
         FaultCase{"RefuseCommandByPrefixIgnoringCase",
                   {"--refuse-command", "at&w", "--refuse-command", "AT+CCFC=2"},
                   {"AT&W", "AT+CCFC=2,2", "AT+CCFC=1,2"},
@@ -127,3 +131,28 @@ TEST(TerminalSession, OverlongCommandIsRefused) {
 }
 
 }  // namespace
+
+TEST(TerminalSession, NoiseReplacesOneAnswerWithTheSameBytesEveryRun) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, Faults({"--noise", "2:300"}));
+    EXPECT_TRUE(session.Handle("AT", false, kNow).noise.empty());
+    auto noisy = session.Handle("AT+RPAR=33", false, kNow);
+    EXPECT_TRUE(noisy.lines.empty());
+    ASSERT_EQ(noisy.noise.size(), 300u);
+    EXPECT_NE(noisy.noise.find_first_of("\r\n"), std::string::npos) << "line ends among the noise";
+    EXPECT_EQ(session.Handle("AT", false, kNow).lines, Lines({"OK"})) << "only command 2 is hit";
+
+    TerminalState again = TerminalState::Defaults();
+    TerminalSession replay(again, Faults({"--noise", "2:300"}));
+    replay.Handle("AT", false, kNow);
+    EXPECT_EQ(replay.Handle("AT", false, kNow).noise, noisy.noise);
+}
+
+TEST(TerminalSession, LateAnswerKeepsItsLinesAndOnlyItsCommandWaits) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession session(state, Faults({"--late", "1:2500"}));
+    auto late = session.Handle("AT+RPAR=33", false, kNow);
+    EXPECT_EQ(late.delayMs, 2500);
+    EXPECT_EQ(late.lines, Lines({"+RPAR: 00", "OK"}));
+    EXPECT_EQ(session.Handle("AT", false, kNow).delayMs, 0);
+}
