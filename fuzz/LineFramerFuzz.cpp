@@ -1,5 +1,5 @@
-// Line framing: the lines (and a fault that stops the framing) do not depend on where the input is
-// split; delivered lines are never empty, hold no CR, and fit the receive buffer.
+// Line framing: the lines and the faults do not depend on where the input is split; delivered lines
+// are never empty, hold no CR, start with no LF or NUL, and fit the receive buffer.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -53,11 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(FrameInPieces(stream, {1}) == whole);
     FUZZ_CHECK(FrameInPieces(stream, sizes) == whole);
 
-    FUZZ_CHECK(whole.faults.size() <= 1);
+    // With its own buffers the framer never fails a swap: over-long lines are its only fault.
+    for (LineFramer::Fault fault : whole.faults) {
+        FUZZ_CHECK(fault == LineFramer::Fault::Overflow);
+    }
     for (const std::string& line : whole.lines) {
         FUZZ_CHECK(!line.empty());
         FUZZ_CHECK(line.find('\r') == std::string::npos);
-        FUZZ_CHECK(line.front() != '\n');
+        FUZZ_CHECK(line.front() != '\n' && line.front() != '\0');
         FUZZ_CHECK(line.size() <= oxt::SerialPort::kRecvBufferSize);
     }
     return 0;

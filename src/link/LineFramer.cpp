@@ -26,8 +26,14 @@ LineFramer::LineFramer(LineHandler onLine, FaultHandler onFault)
 bool LineFramer::Feed(std::string_view bytes) {
     for (char b : bytes) {
         Buffer& fill = **m_fill;
+        if (m_skippingLongLine) {
+            m_skippingLongLine = b != kCr;
+            continue;
+        }
         if (!m_insideLine) {
-            if (b == kCr || b == kLf) {
+            // NUL bytes between lines are line noise (a terminal waking up sends them), like blank
+            // line ends; kept, they would hide the final result that follows.
+            if (b == kCr || b == kLf || b == '\0') {
                 continue;
             }
             fill.count = 1;
@@ -44,7 +50,10 @@ bool LineFramer::Feed(std::string_view bytes) {
         }
         if (fill.count >= SerialPort::kRecvBufferSize) {
             m_onFault(Fault::Overflow);
-            return false;
+            m_insideLine = false;
+            m_promptSeen = false;
+            m_skippingLongLine = true;
+            continue;
         }
         fill.data[fill.count++] = b;
         const bool promptEnds = m_promptSeen && b == ' ';
@@ -84,6 +93,7 @@ void LineFramer::Reset() {
     *m_spareReleased = 1;
     m_insideLine = false;
     m_promptSeen = false;
+    m_skippingLongLine = false;
 }
 
 std::string_view FaultText(LineFramer::Fault fault) {

@@ -36,8 +36,10 @@ class LineFramer {
     LineFramer(const LineFramer&) = delete;
     LineFramer& operator=(const LineFramer&) = delete;
 
-    // Frames the bytes; every completed line is delivered before this returns. Returns false when a
-    // fault stopped the framing: the rest of these bytes is dropped, and the caller does not ask for
+    // Frames the bytes; every completed line is delivered before this returns. A line longer than the
+    // buffer is reported (Overflow) and dropped up to its CR, and framing goes on after it: a burst of
+    // noise must not leave the channel deaf until it is reopened. Returns false when a fault stopped
+    // the framing (SwapFailed): the rest of these bytes is dropped, and the caller does not ask for
     // more (the channel's next notification stays blocked until the port is closed).
     bool Feed(std::string_view bytes);
 
@@ -64,6 +66,7 @@ class LineFramer {
     int* m_spareReleased;
     bool m_insideLine = false;
     bool m_promptSeen = false;
+    bool m_skippingLongLine = false;  // after an overflow, until the over-long line's CR
 };
 
 // The English text of a framing fault.
