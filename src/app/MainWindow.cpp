@@ -343,6 +343,7 @@ void MainWindow::PrepareAndWrite() {
 }
 
 void MainWindow::StartWriteTask() {
+    m_writeFailed = false;
     m_context.SetPendingWrite(true);
     if (m_context.SoftwarePassword().empty()) {
         auto accept = [this](std::string_view text) {
@@ -410,6 +411,7 @@ void MainWindow::OnWriteProgress(const Message& m) {
 }
 
 void MainWindow::OnWriteError(const Message& m) {
+    m_writeFailed = true;
     const uintptr_t kind = m.wParam;
     const intptr_t item = m.lParam;
     const int language = Language();
@@ -487,6 +489,11 @@ void MainWindow::OnRefusedParameter(intptr_t position) {
 
 void MainWindow::OnWriteSuccess(uintptr_t stage) {
     const int language = Language();
+    if (m_writeFailed) {
+        // After a refused item the terminal is still taken out of write mode and told to store; those
+        // answers must not put a success line over the failure the operator was shown.
+        return;
+    }
     switch (stage) {
         case 5:
             ShowStatus(texts::kSaveSuccess(language), true);

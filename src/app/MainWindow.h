@@ -113,6 +113,7 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_portInUse = false;
     bool m_locked = false;
     bool m_singlePage = false;
+    bool m_writeFailed = false;  // this write reported a failure; its closing steps claim no success
     bool m_waitShown = false;
     bool m_shutDown = false;
     std::string m_chosenPath;
