@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -378,6 +381,99 @@ TEST_F(OxtctlE2E, PasswdChangesTheSoftwarePassword) {
     EXPECT_EQ(changed.err.find("5678"), std::string::npos);
 
     EXPECT_EQ(Run(Args({"login", "--port", sim.PtyPath(), "--password", "5678"})).exitCode, 0);
+}
+
+// Root opens any device and ignores a held one's exclusive mode, so these run oxtctl as an
+// unprivileged user (through setpriv when the tests run as root).
+class OxtctlUnprivileged : public OxtctlE2E {
+  protected:
+    void SetUp() override {
+        OxtctlE2E::SetUp();
+        const auto who = test::UnprivilegedIdentity();
+        if (!who) {
+            GTEST_SKIP() << "running as root and no unprivileged user exists";
+        }
+        m_who = *who;
+        if (m_who.drop) {
+            ASSERT_EQ(::chown(Dir().c_str(), m_who.uid, m_who.gid), 0) << "its logs and files land there";
+        }
+    }
+
+    OxtctlRun RunAsUser(const std::vector<std::string>& args) {
+        std::optional<std::pair<unsigned, unsigned>> as;
+        if (m_who.drop) {
+            as = std::make_pair(static_cast<unsigned>(m_who.uid), static_cast<unsigned>(m_who.gid));
+        }
+        OxtctlRun run = test::RunOxtctl(args, Dir(), 60s, {}, as);
+        EXPECT_TRUE(run.finished) << run.err;
+        return run;
+    }
+
+    // Lets the user open the device, so that only the fault under test stands in the way.
+    void LetUse(const std::string& device) {
+        if (m_who.drop) {
+            ASSERT_EQ(::chown(device.c_str(), m_who.uid, m_who.gid), 0);
+        }
+    }
+
+    test::Identity m_who{};
+};
+
+TEST_F(OxtctlUnprivileged, APortHeldByAnotherProcessIsNamedAsHeld) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    LetUse(sim.PtyPath());
+    test::DeviceHolder holder(sim.PtyPath());
+    ASSERT_TRUE(holder.Holding());
+    const OxtctlRun run = RunAsUser(Args({"login", "--port", sim.PtyPath(), "--password", "1234"}));
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("The serial port " + sim.PtyPath() + " is held by another program."),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(sim.Commands().empty());
+}
+
+TEST_F(OxtctlUnprivileged, APortWithoutPermissionIsNamedWithTheCause) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    ASSERT_EQ(::chmod(sim.PtyPath().c_str(), 0), 0);
+    const OxtctlRun run = RunAsUser(Args({"login", "--port", sim.PtyPath(), "--password", "1234"}));
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("Permission denied on " + sim.PtyPath() + "."), std::string::npos) << run.out;
+    EXPECT_TRUE(sim.Commands().empty());
+}
+
+TEST_F(OxtctlUnprivileged, APortThatHasDisappearedIsNamedAsMissing) {
+    const std::string link = Path("terminal");
+    {
+        SimProcess sim;
+        ASSERT_TRUE(sim.Started());
+        ASSERT_EQ(::symlink(sim.PtyPath().c_str(), link.c_str()), 0);
+        LetUse(sim.PtyPath());
+        const OxtctlRun before = RunAsUser(Args({"login", "--port", link, "--password", "1234"}));
+        EXPECT_EQ(before.exitCode, 0) << before.out << before.err;
+    }  // the terminal is unplugged: its device goes away
+    const OxtctlRun run = RunAsUser(Args({"login", "--port", link, "--password", "1234"}));
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("The serial port " + link + " does not exist."), std::string::npos) << run.out;
+}
+
+TEST_F(OxtctlUnprivileged, APortThatDisappearsDuringAReceiveEndsItWithTheTimeOut) {
+    auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--latency", "5"});
+    ASSERT_TRUE(sim->Started());
+    const std::string port = sim->PtyPath();
+    LetUse(port);
+    auto running = std::async(std::launch::async, [&] {
+        return RunAsUser(Args({"receive", "--port", port, "--password", "1234", "--out", Path("out.txt"),
+                               "--test-timing", "responseWatchdog=1000"}));
+    });
+    ASSERT_TRUE(sim->WaitForTranscript([](const auto& t) { return t.size() > 20; }));
+    sim.reset();  // unplugged in the middle of the read
+    const OxtctlRun run = running.get();
+    EXPECT_NE(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(port), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Error:Overtime!"), std::string::npos) << run.out;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("out.txt"))));
 }
 
 }  // namespace

@@ -11,9 +11,17 @@ std::string OxtctlPath() {
 }
 
 OxtctlRun RunOxtctl(const std::vector<std::string>& args, const std::string& workDir,
-                    std::chrono::milliseconds timeout, const std::string& stdinText) {
+                    std::chrono::milliseconds timeout, const std::string& stdinText,
+                    std::optional<std::pair<unsigned, unsigned>> asUser) {
     QProcess process;
     QStringList arguments;
+    QString program = QString::fromStdString(OxtctlPath());
+    if (asUser) {
+        arguments << QString("--reuid=%1").arg(asUser->first) << QString("--regid=%1").arg(asUser->second)
+                  << "--clear-groups"
+                  << "--" << program;
+        program = "setpriv";
+    }
     for (const std::string& arg : args) {
         arguments << QString::fromStdString(arg);
     }
@@ -21,7 +29,7 @@ OxtctlRun RunOxtctl(const std::vector<std::string>& args, const std::string& wor
     env.insert("OXT_DATA_DIR", QString::fromStdString(workDir + "/data"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(QString::fromStdString(workDir));
-    process.start(QString::fromStdString(OxtctlPath()), arguments);
+    process.start(program, arguments);
     OxtctlRun run;
     if (!process.waitForStarted(10000)) {
         run.err = "oxtctl did not start";

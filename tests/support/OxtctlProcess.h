@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@ struct OxtctlRun {
 };
 
 // Runs the built oxtctl with args in workDir (its AT logs land there), with OXT_DATA_DIR set to
-// workDir/data (its parameter files land there), standard input fed from stdinText.
+// workDir/data (its parameter files land there), standard input fed from stdinText. With asUser
+// (uid, gid) set, it runs under that identity through setpriv (the caller must be root).
 OxtctlRun RunOxtctl(const std::vector<std::string>& args, const std::string& workDir,
                     std::chrono::milliseconds timeout = std::chrono::milliseconds(120000),
-                    const std::string& stdinText = {});
+                    const std::string& stdinText = {},
+                    std::optional<std::pair<unsigned, unsigned>> asUser = std::nullopt);
 
 // The path of the built oxtctl.
 std::string OxtctlPath();
