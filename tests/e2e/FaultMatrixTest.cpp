@@ -213,8 +213,8 @@ std::string ExpectedMessage(Op op, Fault fault, At at) {
             return R"(Error:Fail to read .+!)";
         case Op::Transmit:
             return at == At::Start    ? R"(Error: Password invalid!)"
-                   : at == At::Middle ? R"(Error: Fail to write (parameter|AT command) \[\d+\]\.Error .+!)"
-                                      : R"(Fail to save (parameter|AT command)!)";
+                   : at == At::Middle ? R"(Error: Fail to write parameter \[\d+\]\.Error .+!)"
+                                      : R"(Fail to save AT command!)";
         case Op::PasswordChange:
             return at == At::Start    ? "Password invalid!"
                    : at == At::Middle ? "Error on modifying user password!"
