@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "platform/ThreadAnnotations.h"
+
 namespace oxt {
 namespace {
 
@@ -21,10 +23,13 @@ MessageTarget::~MessageTarget() {
 }
 
 void MessageTarget::Post(Message m) {
-    QCoreApplication::postEvent(this, new MessageEvent(std::move(m)));
+    auto* event = new MessageEvent(std::move(m));
+    OXT_TSAN_RELEASE(event);
+    QCoreApplication::postEvent(this, event);
 }
 
 bool MessageTarget::event(QEvent* e) {
+    OXT_TSAN_ACQUIRE(e);
     if (e->type() == kMessageEventType) {
         OnMessage(static_cast<MessageEvent*>(e)->message);
         return true;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include "platform/ThreadAnnotations.h"
+
 namespace oxt {
 
 WorkerThread::WorkerThread(std::string name) {
@@ -12,6 +14,7 @@ WorkerThread::WorkerThread(std::string name) {
 WorkerThread::~WorkerThread() {
     quit();
     wait();
+    OXT_TSAN_ACQUIRE(this);
 }
 
 void WorkerThread::Start(MessageTarget& target) {
@@ -28,7 +31,11 @@ void WorkerThread::RaisePriority() {
 }
 
 bool WorkerThread::Wait(std::chrono::milliseconds timeout) {
-    return wait(QDeadlineTimer(static_cast<qint64>(timeout.count())));
+    const bool ended = wait(QDeadlineTimer(static_cast<qint64>(timeout.count())));
+    if (ended) {
+        OXT_TSAN_ACQUIRE(this);
+    }
+    return ended;
 }
 
 void WorkerThread::run() {
@@ -40,6 +47,7 @@ void WorkerThread::run() {
             m_target->moveToThread(QCoreApplication::instance()->thread());
         }
     }
+    OXT_TSAN_RELEASE(this);  // whoever waits for this thread sees all it did
 }
 
 }  // namespace oxt

@@ -116,6 +116,7 @@ TEST_F(SerialPortOnPty, WritesFromSeveralThreadsNeverInterleave) {
     const std::string got = pty.ReadPeer(a.size() + b.size());
     ta.join();
     tb.join();
+    port.Close();  // the writers read a and b until they are joined
     EXPECT_TRUE(got == a + b || got == b + a);
 }
 
