@@ -230,12 +230,18 @@ struct Resources {
     std::multiset<std::string> targets;  // what the descriptors refer to, for the failure message
 };
 
+// The link's descriptors are the device and its wake-up events; pipes belong to the test harness (the
+// simulator's output, and whatever the process running the tests passes down), so they are not counted.
 Resources CountResources() {
     Resources r;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++r.descriptors;
         std::error_code ec;
-        r.targets.insert(std::filesystem::read_symlink(entry.path(), ec).string());
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (target.starts_with("pipe:")) {
+            continue;
+        }
+        ++r.descriptors;
+        r.targets.insert(target);
     }
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         ++r.threads;
