@@ -45,6 +45,7 @@ void LoginController::OnLanguageChanged(int index) {
 }
 
 void LoginController::OnOk() {
+    m_portLost = false;
     const int port = m_view.PortSelection();
     const int baud = m_view.BaudSelection();
     const int languageIndex = m_view.LanguageSelection();
@@ -105,7 +106,11 @@ void LoginController::OnCancel() {
 void LoginController::OnMessage(Message& m) {
     switch (m.msg) {
         case WM_COMMNOTIFY:
-            m_receiver.OnCommNotify(m.wParam);
+            if (m.wParam == CN_EVENT) {
+                OnLineDown();
+            } else {
+                m_receiver.OnCommNotify(m.wParam);
+            }
             break;
         case WM_RECV_LINE_NOTIFY:
             m_receiver.OnRecvLine();
@@ -146,6 +151,16 @@ void LoginController::OnFault(LineFramer::Fault fault) {
             ShowError(texts::kNoData, MB_ICONQUESTION);
             break;
     }
+}
+
+void LoginController::OnLineDown() {
+    if (!m_timer.isActive()) {
+        return;  // the verdict is in; the port is being closed anyway
+    }
+    m_timer.stop();
+    StopWaiting();
+    m_portLost = true;
+    ShowError(Format(texts::kPortLost(m_context.Language()), m_portName.c_str()));
 }
 
 void LoginController::OnTimer() {

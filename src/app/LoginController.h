@@ -39,6 +39,8 @@ class LoginController final : public MessageTarget {
     // The outcome and the operator's choices, read by start-up after the dialog has ended.
     bool LoggedIn() const { return m_loggedIn; }
     bool Waiting() const { return m_timer.isActive(); }
+    // The port went away while the password was out (reported as such, not as a refusal).
+    bool PortLost() const { return m_portLost; }
     const std::string& PortName() const { return m_portName; }
     const std::string& BaudText() const { return m_baudText; }
     const std::string& LanguageCode() const { return m_languageCode; }
@@ -53,6 +55,8 @@ class LoginController final : public MessageTarget {
     void OnLine(const std::string& line);
     void OnFault(LineFramer::Fault fault);
     void OnTimer();
+    // The port went away while the password was out: ended at once, naming the port.
+    void OnLineDown();
     void ShowError(std::string_view text, int type = 16);
     void StopWaiting();
 
@@ -69,6 +73,7 @@ class LoginController final : public MessageTarget {
     std::string m_password;
     bool m_loggedIn = false;
     bool m_portOpen = false;  // opened by this dialog and not yet closed
+    bool m_portLost = false;
 
     QTimer m_timer;  // timer 15
     LineReceiver m_receiver;

@@ -651,6 +651,19 @@ void MainWindow::Shutdown() {
 // ---- Timers and the link's notifications ----
 
 void MainWindow::OnResponseWatchdog() {
+    AbortTask(texts::kOvertime, false);
+}
+
+void MainWindow::OnLineDown() {
+    if (!m_watchdog.isActive()) {
+        return;  // no task waits on the terminal; opening the port again names what is wrong
+    }
+    AbortTask(Format(texts::kPortLost(Language()), PortName().c_str()), true);
+}
+
+void MainWindow::AbortTask(std::string_view text, bool portLost) {
+    ++m_abandonedTasks;
+    m_lastAbandonLostPort = portLost;
     m_watchdog.stop();
     m_context.PostToComm(Message{WM_RESET_TASK_NOTIFY, 0, 0, {}});
     if (CCommThread* comm = m_context.CommThread()) {
@@ -659,7 +672,7 @@ void MainWindow::OnResponseWatchdog() {
     m_context.ReadyEvent().Set();
     m_context.PostToFifo(Message{WM_SEND_FINISH_NOTIFY, 2, 0, {}});
     QThread::msleep(static_cast<unsigned long>(m_context.Timings().stepPacing.count()));
-    MessageBox(texts::kOvertime, texts::kBoxTitle, MB_ICONERROR);
+    MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
     HideWaitWindow();
     Lock(false);
     ClosePort();
@@ -680,7 +693,11 @@ void MainWindow::OnFramingFault(LineFramer::Fault fault) {
 void MainWindow::OnMessage(Message& m) {
     switch (m.msg) {
         case WM_COMMNOTIFY:
-            m_receiver.OnCommNotify(m.wParam);
+            if (m.wParam == CN_EVENT) {
+                OnLineDown();
+            } else {
+                m_receiver.OnCommNotify(m.wParam);
+            }
             break;
         case WM_RECV_LINE_NOTIFY:
             m_receiver.OnRecvLine();

@@ -47,6 +47,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     // State, for the view and for tests.
     bool ControlsLocked() const { return m_locked; }
     bool PortInUse() const { return m_portInUse; }
+    // Tasks given up by the window (watchdog or lost port), and whether the last one lost the port.
+    int AbandonedTasks() const { return m_abandonedTasks; }
+    bool LastAbandonLostThePort() const { return m_lastAbandonLostPort; }
     bool WaitWindowShown() const { return m_waitShown; }
     int HighlightedIndex() const { return m_highlighted; }
     int VisibleIndex() const { return m_visible; }
@@ -99,6 +102,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     void OnModifyPasswordError(uintptr_t step);
     void OnModifyPasswordSuccess(uintptr_t step);
     void OnResponseWatchdog();
+    // The port went away under a running task: ended at once, as the watchdog would end it.
+    void OnLineDown();
+    void AbortTask(std::string_view text, bool portLost);
     void OnStartSendAtcommandNotify(uintptr_t wParam);
     void OnFramingFault(LineFramer::Fault fault);
 
@@ -113,7 +119,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_portInUse = false;
     bool m_locked = false;
     bool m_singlePage = false;
-    bool m_writeFailed = false;  // this write reported a failure; its closing steps claim no success
+    bool m_writeFailed = false;
+    int m_abandonedTasks = 0;
+    bool m_lastAbandonLostPort = false;  // this write reported a failure; its closing steps claim no success
     bool m_waitShown = false;
     bool m_shutDown = false;
     std::string m_chosenPath;

@@ -122,6 +122,11 @@ inline constexpr std::string_view kExportedScript = "Successfully exported to sc
 // A script file that could not be created where none was before (the folder refuses new files).
 inline constexpr std::string_view kScriptNotSaved = "Unable to save script file [%s]: %s!";
 inline constexpr std::string_view kOvertime = "Error:Overtime!";
+// The port vanished while a task waited on the terminal (unplugged, hung up); %s is the port.
+inline constexpr LocalText kPortLost{
+    "Error: The serial port %s is gone: the terminal hung up or was unplugged!",
+    "Erro: A porta serial %s foi perdida: o terminal desligou ou foi desconectado!",
+    "Error: Se perdió el puerto serie %s: el terminal colgó o fue desconectado!"};
 
 // AT log notes of the operations.
 inline constexpr std::string_view kLogActivatedReading = "comm activated for reading";

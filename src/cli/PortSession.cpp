@@ -188,9 +188,12 @@ void PortSession::LoginBox(std::string_view text, int type) {
     }
     // Inside OnOk the failure is the operator's entry or the port; afterwards it is the terminal's.
     const bool timedOut = text == texts::kLoginTimeout(m_context->Language());
-    Later([this, timedOut] {
+    const bool portLost = m_login->PortLost();
+    Later([this, timedOut, portLost] {
         if (m_step == Step::Login && !m_login->LoggedIn()) {
-            Fail(timedOut ? PortOutcome::NoAnswer : PortOutcome::Refused);
+            Fail(portLost   ? PortOutcome::PortUnavailable
+                 : timedOut ? PortOutcome::NoAnswer
+                            : PortOutcome::Refused);
         }
     });
 }
@@ -209,6 +212,7 @@ bool PortSession::StartTask(const std::function<void()>& action, const std::func
     m_taskFailed = false;
     m_taskSilent = false;
     m_endScheduled = false;
+    m_abandonedAtStart = m_mainWindow->AbandonedTasks();
     action();
     if (m_step == Step::Done) {
         return false;
@@ -294,7 +298,7 @@ void PortSession::TaskEnded() {
     }
     m_taskRunning = false;
     if (m_taskSilent) {
-        Fail(PortOutcome::NoAnswer);
+        Fail(m_portLost ? PortOutcome::PortUnavailable : PortOutcome::NoAnswer);
         return;
     }
     if (m_taskFailed ||
@@ -371,9 +375,11 @@ void PortSession::Compare() {
 void PortSession::OnBox(std::string_view text, int type) {
     m_result.messages.emplace_back(text);
     m_stepBoxes.emplace_back(std::string(text), type);
-    if (m_taskRunning && text == texts::kOvertime) {
-        // The main window has given the task up; nothing more will come from the link for it.
+    if (m_taskRunning && m_mainWindow->AbandonedTasks() != m_abandonedAtStart) {
+        // The main window has given the task up (silence or a lost port); nothing more will come
+        // from the link for it.
         m_taskSilent = true;
+        m_portLost = m_mainWindow->LastAbandonLostThePort();
         if (!m_endScheduled) {
             m_endScheduled = true;
             Later([this] { TaskEnded(); });

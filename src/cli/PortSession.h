@@ -112,6 +112,8 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     bool m_taskRunning = false;
     bool m_taskFailed = false;
     bool m_taskSilent = false;
+    bool m_portLost = false;     // the task was given up because the port went away
+    int m_abandonedAtStart = 0;  // the main window's count of given-up tasks when this one began
     bool m_passwordChanged = false;
     bool m_endScheduled = false;
 

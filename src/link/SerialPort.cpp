@@ -173,6 +173,9 @@ void SerialPort::ReadLoop() {
         // holding the write lock for ever.
         m_lineDown.store(true);
         m_transmitterIdle.Release();
+        if (MessageTarget* owner = m_owner.load()) {
+            owner->Post(WM_COMMNOTIFY, CN_EVENT, 0);
+        }
     }
 }
 

@@ -11,6 +11,8 @@ inline constexpr uint32_t WM_USER = 1024;
 // Serial channel -> owner (line framing).
 inline constexpr uint32_t WM_COMMNOTIFY = 0x0044;
 inline constexpr uintptr_t CN_RECEIVE = 0x0001;
+// The line is gone: the device hung up (the terminal was unplugged) or failed. Sent once per opening.
+inline constexpr uintptr_t CN_EVENT = 0x0004;
 
 // Line framing -> itself, and on to CCommThread.
 inline constexpr uint32_t WM_RECV_LINE_NOTIFY = 1029;

@@ -193,6 +193,9 @@ std::string ExpectedMessage(Op op, Fault fault, At at) {
     if (Succeeds(fault)) {
         return {};
     }
+    if (fault == Fault::HangUp) {
+        return "Error: The serial port /dev/pts/\\d+ is gone: the terminal hung up or was unplugged!";
+    }
     if (op == Op::Login) {
         if (fault == Fault::Refused || fault == Fault::CmeError) {
             return "ERROR:Software Password invalid!";

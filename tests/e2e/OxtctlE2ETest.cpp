@@ -444,35 +444,42 @@ TEST_F(OxtctlUnprivileged, APortWithoutPermissionIsNamedWithTheCause) {
 }
 
 TEST_F(OxtctlUnprivileged, APortThatHasDisappearedIsNamedAsMissing) {
+    // The port is named through a link to the device, as a by-id link names an adapter; unplugging
+    // takes the device's entry away (the pty's own number may be reused at once by another test).
     const std::string link = Path("terminal");
+    const std::string device = Path("adapter");
+    ASSERT_EQ(::symlink(device.c_str(), link.c_str()), 0);
     {
         SimProcess sim;
         ASSERT_TRUE(sim.Started());
-        ASSERT_EQ(::symlink(sim.PtyPath().c_str(), link.c_str()), 0);
+        ASSERT_EQ(::symlink(sim.PtyPath().c_str(), device.c_str()), 0);
         LetUse(sim.PtyPath());
         const OxtctlRun before = RunAsUser(Args({"login", "--port", link, "--password", "1234"}));
         EXPECT_EQ(before.exitCode, 0) << before.out << before.err;
-    }  // the terminal is unplugged: its device goes away
+    }
+    ASSERT_EQ(::unlink(device.c_str()), 0);  // unplugged
     const OxtctlRun run = RunAsUser(Args({"login", "--port", link, "--password", "1234"}));
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.out.find("The serial port " + link + " does not exist."), std::string::npos) << run.out;
 }
 
-TEST_F(OxtctlUnprivileged, APortThatDisappearsDuringAReceiveEndsItWithTheTimeOut) {
+TEST_F(OxtctlUnprivileged, APortThatDisappearsDuringAReceiveEndsItAtOnceNamingThePort) {
     auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--latency", "5"});
     ASSERT_TRUE(sim->Started());
     const std::string port = sim->PtyPath();
     LetUse(port);
     auto running = std::async(std::launch::async, [&] {
-        return RunAsUser(Args({"receive", "--port", port, "--password", "1234", "--out", Path("out.txt"),
-                               "--test-timing", "responseWatchdog=1000"}));
+        return RunAsUser(Args({"receive", "--port", port, "--password", "1234", "--out", Path("out.txt")}));
     });
     ASSERT_TRUE(sim->WaitForTranscript([](const auto& t) { return t.size() > 20; }));
     sim.reset();  // unplugged in the middle of the read
     const OxtctlRun run = running.get();
-    EXPECT_NE(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.out.find(port), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Error:Overtime!"), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("Error: The serial port " + port + " is gone: the terminal hung up or was unplugged!"),
+        std::string::npos)
+        << run.out;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("out.txt"))));
 }
 

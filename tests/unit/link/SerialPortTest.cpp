@@ -25,12 +25,15 @@ using std::chrono::milliseconds;
 class Owner : public MessageTarget {
   public:
     int notifications = 0;
+    int lineDowns = 0;
     int others = 0;
 
   protected:
     void OnMessage(Message& m) override {
         if (m.msg == WM_COMMNOTIFY && (m.wParam & CN_RECEIVE)) {
             ++notifications;
+        } else if (m.msg == WM_COMMNOTIFY && m.wParam == CN_EVENT) {
+            ++lineDowns;
         } else {
             ++others;
         }
@@ -201,14 +204,25 @@ TEST_F(SerialPortOnPty, CloseEndsAWriteTheFarEndNeverTakes) {
     port.WriteAsync("AT\r", 3);
 }
 
-TEST_F(SerialPortOnPty, AHangUpEndsReadingAndLetsWritesThrough) {
+TEST_F(SerialPortOnPty, AHangUpEndsReadingTellsTheOwnerOnceAndLetsWritesThrough) {
     ASSERT_EQ(port.Open(pty.SlavePath(), "9600"), 1);
     pty.CloseMaster();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return owner.lineDowns > 0; }));
     // Neither write may wait for ever for a transmitter that nobody watches any more.
     port.WriteAsync("AT\r", 3);
     port.WriteAsync("AT\r", 3);
     port.Close();
     EXPECT_FALSE(port.IsOpen());
+    test::ProcessEventsFor(milliseconds(100));
+    EXPECT_EQ(owner.lineDowns, 1);
+    EXPECT_EQ(owner.others, 0);
+}
+
+TEST_F(SerialPortOnPty, AnOrdinaryCloseIsNoLineDown) {
+    ASSERT_EQ(port.Open(pty.SlavePath(), "9600"), 1);
+    port.Close();
+    test::ProcessEventsFor(milliseconds(100));
+    EXPECT_EQ(owner.lineDowns, 0);
 }
 
 TEST_F(SerialPortOnPty, OpenFailsCleanlyWhileAnotherProcessHoldsTheDevice) {
