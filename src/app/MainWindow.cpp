@@ -547,13 +547,13 @@ void MainWindow::OnModifyPasswordSuccess(uintptr_t step) {
 // ---- Open and Save ----
 
 void MainWindow::OnOpen() {
-    FileDialogSpec spec;
-    spec.title = texts::kOpenScriptTitle(Language());
-    spec.filters = texts::kScriptFilters;
-    spec.defaultExtension = texts::kScriptExtension;
-    spec.initialFolder = m_context.ProgramFolder();
-    spec.mustExist = true;
-    const auto path = m_view.AskOpenPath(spec);
+    FileDialogRequest request;
+    request.title = texts::kOpenScriptTitle(Language());
+    request.filters = texts::kScriptFilters;
+    request.defaultExtension = texts::kScriptExtension;
+    request.initialFolder = m_context.ProgramFolder();
+    request.mustExist = true;
+    const auto path = m_view.AskOpenPath(request);
     if (!path) {
         return;
     }
@@ -563,14 +563,14 @@ void MainWindow::OnOpen() {
 }
 
 void MainWindow::OnSave() {
-    FileDialogSpec spec;
-    spec.title = texts::kSaveScriptTitle(Language());
-    spec.filters = texts::kScriptFilters;
-    spec.defaultExtension = texts::kScriptExtension;
-    spec.defaultName = texts::kScriptDefaultName;
-    spec.initialFolder = m_context.ProgramFolder();
-    spec.confirmOverwrite = true;
-    const auto path = m_view.AskSavePath(spec);
+    FileDialogRequest request;
+    request.title = texts::kSaveScriptTitle(Language());
+    request.filters = texts::kScriptFilters;
+    request.defaultExtension = texts::kScriptExtension;
+    request.defaultName = texts::kScriptDefaultName;
+    request.initialFolder = m_context.ProgramFolder();
+    request.confirmOverwrite = true;
+    const auto path = m_view.AskSavePath(request);
     if (!path) {
         return;
     }

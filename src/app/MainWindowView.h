@@ -12,7 +12,7 @@ namespace oxt {
 
 // A file dialog for script files: filters as (description, pattern) pairs, the default extension, a
 // default file name (empty: none) and the folder it opens in.
-struct FileDialogSpec {
+struct FileDialogRequest {
     std::string_view title;
     std::span<const texts::FileFilter> filters;
     std::string_view defaultExtension;
@@ -57,8 +57,8 @@ class MainWindowView {
     virtual int MessageBox(std::string_view text, std::string_view title, int type) = 0;
 
     // The script file dialogs: the chosen path, or nothing on Cancel.
-    virtual std::optional<std::string> AskOpenPath(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> AskSavePath(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> AskOpenPath(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> AskSavePath(const FileDialogRequest& request) = 0;
 
     // The password dialog (resource 107): prompt text and one masked field of at most maxLength
     // characters. On OK the dialog calls accept(text); when that returns false (it has told the operator

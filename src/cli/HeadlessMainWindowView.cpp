@@ -24,11 +24,11 @@ int HeadlessMainWindowView::MessageBox(std::string_view text, std::string_view /
     return 1;  // OK: the only button of the program's boxes
 }
 
-std::optional<std::string> HeadlessMainWindowView::AskOpenPath(const FileDialogSpec& /*spec*/) {
+std::optional<std::string> HeadlessMainWindowView::AskOpenPath(const FileDialogRequest& /*request*/) {
     return m_listener.OpenPath();
 }
 
-std::optional<std::string> HeadlessMainWindowView::AskSavePath(const FileDialogSpec& /*spec*/) {
+std::optional<std::string> HeadlessMainWindowView::AskSavePath(const FileDialogRequest& /*request*/) {
     return m_listener.SavePath();
 }
 

@@ -44,8 +44,8 @@ class HeadlessMainWindowView final : public MainWindowView {
 
     int MessageBox(std::string_view text, std::string_view title, int type) override;
 
-    std::optional<std::string> AskOpenPath(const FileDialogSpec& spec) override;
-    std::optional<std::string> AskSavePath(const FileDialogSpec& spec) override;
+    std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override;
+    std::optional<std::string> AskSavePath(const FileDialogRequest& request) override;
     std::optional<std::string> AskPassword(std::string_view prompt, int maxLength,
                                            const std::function<bool(std::string_view)>& accept) override;
 

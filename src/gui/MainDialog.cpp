@@ -30,9 +30,9 @@ QString Name(int id) {
     return QStringLiteral("ctl_%1").arg(id);
 }
 
-QStringList NameFilters(const FileDialogSpec& spec) {
+QStringList NameFilters(const FileDialogRequest& request) {
     QStringList filters;
-    for (const auto& f : spec.filters) {
+    for (const auto& f : request.filters) {
         // The description already names its pattern, as "config file (*.txt)" does.
         const QString description = ToQt(f.description);
         const QString pattern = ToQt(f.pattern);
@@ -43,16 +43,16 @@ QStringList NameFilters(const FileDialogSpec& spec) {
     return filters;
 }
 
-std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogSpec& spec, bool save) {
-    QFileDialog dialog(parent, ToQt(spec.title), ToQt(spec.initialFolder));
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(parent, ToQt(request.title), ToQt(request.initialFolder));
     dialog.setObjectName(save ? QStringLiteral("saveDialog") : QStringLiteral("openDialog"));
-    dialog.setNameFilters(NameFilters(spec));
-    dialog.setDefaultSuffix(ToQt(spec.defaultExtension));
+    dialog.setNameFilters(NameFilters(request));
+    dialog.setDefaultSuffix(ToQt(request.defaultExtension));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
-    if (!spec.defaultName.empty()) {
-        dialog.selectFile(ToQt(spec.defaultName));
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.defaultName.empty()) {
+        dialog.selectFile(ToQt(request.defaultName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -251,12 +251,12 @@ int MainDialog::MessageBox(std::string_view text, std::string_view title, int ty
     return oxt::MessageBox::Show(this, text, title, type);
 }
 
-std::optional<std::string> MainDialog::AskOpenPath(const FileDialogSpec& spec) {
-    return RunFileDialog(this, spec, false);
+std::optional<std::string> MainDialog::AskOpenPath(const FileDialogRequest& request) {
+    return RunFileDialog(this, request, false);
 }
 
-std::optional<std::string> MainDialog::AskSavePath(const FileDialogSpec& spec) {
-    return RunFileDialog(this, spec, true);
+std::optional<std::string> MainDialog::AskSavePath(const FileDialogRequest& request) {
+    return RunFileDialog(this, request, true);
 }
 
 std::optional<std::string> MainDialog::AskPassword(std::string_view prompt, int maxLength,

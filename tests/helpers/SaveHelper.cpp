@@ -33,10 +33,10 @@ bool LimitFileSize(const char* bytes) {
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
-bool BecomeUser(const char* spec) {
+bool BecomeUser(const char* identity) {
     unsigned uid = 0;
     unsigned gid = 0;
-    if (std::sscanf(spec, "%u:%u", &uid, &gid) != 2) {
+    if (std::sscanf(identity, "%u:%u", &uid, &gid) != 2) {
         return false;
     }
     return ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;

@@ -71,7 +71,7 @@ class RecordingMainView : public MainWindowView {
     std::vector<std::string> waitTexts;
     int progressValue = 0, progressTotal = 0;
     std::vector<RecordedBox> boxes;
-    std::vector<FileDialogSpec> fileDialogs;
+    std::vector<FileDialogRequest> fileDialogs;
     std::optional<std::string> nextPath;
     // Texts the password dialog tries in turn (each offered to accept); nothing left: Cancel.
     std::vector<std::string> passwordAttempts;
@@ -115,12 +115,12 @@ class RecordingMainView : public MainWindowView {
         }
         return 1;
     }
-    std::optional<std::string> AskOpenPath(const FileDialogSpec& spec) override {
-        fileDialogs.push_back(spec);
+    std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override {
+        fileDialogs.push_back(request);
         return std::exchange(nextPath, std::nullopt);
     }
-    std::optional<std::string> AskSavePath(const FileDialogSpec& spec) override {
-        fileDialogs.push_back(spec);
+    std::optional<std::string> AskSavePath(const FileDialogRequest& request) override {
+        fileDialogs.push_back(request);
         return std::exchange(nextPath, std::nullopt);
     }
     std::optional<std::string> AskPassword(std::string_view, int,
