@@ -37,6 +37,7 @@ void SerialPort::JoinWriter() {
 }
 
 int SerialPort::Open(const std::string& portName, const std::string& baudText) {
+    std::lock_guard guard(m_openCloseMutex);
     if (m_open.load()) {
         return 1;
     }
@@ -67,6 +68,7 @@ int SerialPort::Open(const std::string& portName, const std::string& baudText) {
 }
 
 void SerialPort::Close() {
+    std::lock_guard guard(m_openCloseMutex);
     if (!m_open.load()) {
         return;
     }

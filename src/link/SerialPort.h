@@ -84,6 +84,9 @@ class SerialPort {
     WriteLock m_writeLock;
     std::thread m_readThread;
     std::mutex m_writerMutex;  // guards m_writeThread
+    // Open and Close come from the window's thread and from the engine's (a refused quit closes the
+    // port there): one at a time, so the read thread is joined once and the device closed once.
+    std::mutex m_openCloseMutex;
     std::thread m_writeThread;
     std::function<void(const char*, std::size_t, std::size_t)> m_chunkObserver;
     RecvBuffer m_buffers[2];

@@ -218,6 +218,18 @@ TEST_F(SerialPortOnPty, AHangUpEndsReadingTellsTheOwnerOnceAndLetsWritesThrough)
     EXPECT_EQ(owner.others, 0);
 }
 
+TEST_F(SerialPortOnPty, ClosesFromTwoThreadsAtOnceEndTheChannelOnce) {
+    // The window's watchdog and the engine's refused quit may close the port at the same moment.
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(port.Open(pty.SlavePath(), "9600"), 1);
+        std::thread other([&] { port.Close(); });
+        port.Close();
+        other.join();
+        EXPECT_FALSE(port.IsOpen());
+    }
+    ASSERT_EQ(port.Open(pty.SlavePath(), "9600"), 1) << "the channel opens again afterwards";
+}
+
 TEST_F(SerialPortOnPty, AnOrdinaryCloseIsNoLineDown) {
     ASSERT_EQ(port.Open(pty.SlavePath(), "9600"), 1);
     port.Close();
