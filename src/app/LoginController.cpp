@@ -57,20 +57,24 @@ void LoginController::OnOk() {
 
     if (port < 0 || port >= static_cast<int>(m_ports.size())) {
         ShowError(texts::kSelectPort(language));
+        End(Outcome::InputRefused, texts::kSelectPort(language));
         return;
     }
     if (baud < 0 || baud >= static_cast<int>(login::BaudRates().size())) {
         ShowError(texts::kSelectBaud(language));
+        End(Outcome::InputRefused, texts::kSelectBaud(language));
         return;
     }
     if (password.empty()) {
         ShowError(texts::kInputPassword(language));
         m_view.SelectPassword();
+        End(Outcome::InputRefused, texts::kInputPassword(language));
         return;
     }
     if (password.size() > 12 || password.size() < 4) {
         ShowError(texts::kPasswordLength(language));
         m_view.SelectPassword();
+        End(Outcome::InputRefused, texts::kPasswordLength(language));
         return;
     }
 
@@ -81,7 +85,9 @@ void LoginController::OnOk() {
     const bool wasOpen = channel.IsOpen();
     channel.SetOwner(this);
     if (channel.Open(m_portName, m_baudText) != 1) {
-        ShowError(Format(texts::kLoginCantOpenPort(language), m_portName.c_str()));
+        const std::string text = Format(texts::kLoginCantOpenPort(language), m_portName.c_str());
+        ShowError(text);
+        End(Outcome::PortUnavailable, text);
         return;
     }
     if (!wasOpen) {
@@ -130,12 +136,14 @@ void LoginController::OnLine(const std::string& line) {
         m_timer.stop();
         StopWaiting();
         ShowError(texts::kLoginPasswordInvalid(language));
+        End(Outcome::TerminalRefused, texts::kLoginPasswordInvalid(language));
         return;
     }
     m_loggedIn = true;
     m_view.CloseWithOk();
     m_timer.stop();
     StopWaiting();
+    End(Outcome::Done, {});
 }
 
 void LoginController::OnFault(LineFramer::Fault fault) {
@@ -160,13 +168,20 @@ void LoginController::OnLineDown() {
     m_timer.stop();
     StopWaiting();
     m_portLost = true;
-    ShowError(Format(texts::kPortLost(m_context.Language()), m_portName.c_str()));
+    const std::string text = Format(texts::kPortLost(m_context.Language()), m_portName.c_str());
+    ShowError(text);
+    End(Outcome::PortUnavailable, text);
 }
 
 void LoginController::OnTimer() {
     m_timer.stop();
     StopWaiting();
     ShowError(texts::kLoginTimeout(m_context.Language()));
+    End(Outcome::NoAnswer, texts::kLoginTimeout(m_context.Language()));
+}
+
+void LoginController::End(Outcome outcome, std::string_view text) {
+    m_view.OnLoginEnded(OperationReport{Operation::Login, outcome, std::string(text), -1});
 }
 
 void LoginController::ShowError(std::string_view text, int type) {

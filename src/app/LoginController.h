@@ -58,6 +58,8 @@ class LoginController final : public MessageTarget {
     // The port went away while the password was out: ended at once, naming the port.
     void OnLineDown();
     void ShowError(std::string_view text, int type = 16);
+    // The one report of this press of OK.
+    void End(Outcome outcome, std::string_view text);
     void StopWaiting();
 
     LinkContext& m_context;

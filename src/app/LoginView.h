@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/OperationReport.h"
+
 namespace oxt {
 
 // The login dialog's captions in the chosen language.
@@ -53,6 +55,9 @@ class LoginView {
 
     // Ends the dialog with OK (the terminal accepted the password).
     virtual void CloseWithOk() = 0;
+
+    // Every press of OK ends with exactly one report: logged in, or why not.
+    virtual void OnLoginEnded(const OperationReport& report) = 0;
 };
 
 }  // namespace oxt

@@ -12,6 +12,7 @@
 #include "app/PageTable.h"
 #include "app/ShellTexts.h"
 #include "link/CCommThread.h"
+#include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
 #include "params/ParameterCatalogue.h"
@@ -92,6 +93,70 @@ void MainWindow::ShowPageIndex(int index) {
     m_view.SetPageTitle(kPageTable[static_cast<size_t>(index)].caption(Language()));
     m_view.ShowPage(index);
     m_visible = index;
+    if (m_operation) {
+        m_operationPage = index;
+    }
+}
+
+void MainWindow::BringUpPage(int dialogId) {
+    if (m_operation) {
+        if (const auto row = PageRowOfDialog(dialogId)) {
+            m_operationPage = row->index;
+        }
+    }
+    Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(dialogId));
+}
+
+// ---- Operations and their reports ----
+
+void MainWindow::BeginOperation(Operation operation) {
+    m_operation = operation;
+    m_operationPage = -1;
+    m_lastShown.clear();
+    m_firstFailure.reset();
+}
+
+void MainWindow::EndOperation(Outcome outcome, std::string text) {
+    if (!m_operation) {
+        return;
+    }
+    OperationReport report{*m_operation, outcome, std::move(text), m_operationPage};
+    if (report.text.empty() && outcome != Outcome::Done) {
+        report.text = m_lastShown;
+    }
+    m_operation.reset();
+    m_firstFailure.reset();
+    m_lastReport = report;
+    ++m_reports;
+    m_view.OnOperationEnded(report);
+}
+
+void MainWindow::NoteFailure(Outcome outcome, std::string text) {
+    if (m_operation && !m_firstFailure) {
+        m_firstFailure = OperationReport{*m_operation, outcome, std::move(text), m_operationPage};
+    }
+}
+
+void MainWindow::EndWithFirstFailureOr(Outcome outcome, std::string text) {
+    if (m_firstFailure) {
+        const OperationReport first = *m_firstFailure;
+        if (first.page >= 0) {
+            m_operationPage = first.page;
+        }
+        EndOperation(first.outcome, first.text);
+        return;
+    }
+    EndOperation(outcome, std::move(text));
+}
+
+void MainWindow::CommandFailed(Operation operation, Outcome outcome, std::string_view text) {
+    if (!m_operation) {
+        BeginOperation(operation);
+    }
+    if (m_context.Port().IsOpen() && !m_context.CommBusy()) {
+        ClosePort();
+    }
+    EndOperation(outcome, std::string(text));
 }
 
 bool MainWindow::AllPagesPass() {
@@ -148,13 +213,16 @@ int MainWindow::Language() const {
 }
 
 int MainWindow::MessageBox(std::string_view text, std::string_view title, int type) {
+    if (m_operation) {
+        m_lastShown = text;
+    }
     return m_view.MessageBox(text, title, type);
 }
 
 void MainWindow::ShowStatus(std::string_view text, bool quiet) {
     m_view.SetWaitText(text);
     if (!quiet) {
-        m_view.MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+        MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
     }
 }
 
@@ -184,6 +252,9 @@ void MainWindow::SetNewPasswords(std::string newPassword, std::string confirmati
 }
 
 void MainWindow::SubmitTask(int taskCode) {
+    if (taskCode == TASK_MODIFY_PASSWORD && !m_operation) {
+        BeginOperation(Operation::PasswordChange);
+    }
     m_context.SubmitTask(taskCode);
 }
 
@@ -198,8 +269,14 @@ ReadLists& MainWindow::ReadRequest() {
 // ---- Receive ----
 
 void MainWindow::OnReceive() {
+    if (m_portInUse || m_context.CommBusy()) {
+        return;  // the read lists belong to the task that runs
+    }
+    BeginOperation(Operation::Receive);
     if (!OpenPort()) {
-        ShowStatus(Format(texts::kReceiveCantOpenPort, PortName().c_str()), false);
+        const std::string text = Format(texts::kReceiveCantOpenPort, PortName().c_str());
+        ShowStatus(text, false);
+        EndOperation(Outcome::PortUnavailable, text);
         return;
     }
     m_context.LogNote(texts::kLogActivatedReading);
@@ -209,26 +286,43 @@ void MainWindow::OnReceive() {
         page->AddReadIds(lists);
     }
     m_portInUse = true;
-    StartReadTask();
-    Lock(true);
+    if (StartReadTask()) {
+        Lock(true);
+    }
 }
 
-void MainWindow::RefreshSinglePage() {
+void MainWindow::RefreshSinglePage(ReadLists lists) {
+    if (m_portInUse || m_context.CommBusy()) {
+        return;  // a running read goes through the lists this would replace
+    }
+    BeginOperation(Operation::PageRefresh);
     if (!OpenPort()) {
-        ShowStatus(Format(texts::kReceiveCantOpenPort, PortName().c_str()), false);
+        const std::string text = Format(texts::kReceiveCantOpenPort, PortName().c_str());
+        ShowStatus(text, false);
+        EndOperation(Outcome::PortUnavailable, text);
         return;
     }
+    ReadRequest() = std::move(lists);
     m_context.LogNote(texts::kLogActivatedReading);
     m_singlePage = true;
     m_portInUse = true;
     StartReadTask();
 }
 
-void MainWindow::StartReadTask() {
+bool MainWindow::StartReadTask() {
     const int language = Language();
     ShowStatus(texts::kReadingParameters(language), true);
-    if (!DeleteParameterFile(ParameterFilePath())) {
+    const std::string path = ParameterFilePath();
+    if (!DeleteParameterFile(path)) {
+        // What a read records would go into the old file and could not be told from it.
+        const std::string text =
+            Format(kParameterFileNotWritten(language), path.c_str(), std::strerror(errno));
         ShowStatus(texts::kFailDeleteTempFile(language), false);
+        m_singlePage = false;
+        ClosePort();
+        m_portInUse = false;
+        EndOperation(Outcome::FileError, text);
+        return false;
     }
     const ReadLists& lists = ReadRequest();
     m_idTotal = static_cast<int>(std::count_if(lists.ids.begin(), lists.ids.end(),
@@ -238,6 +332,7 @@ void MainWindow::StartReadTask() {
     m_view.SetWaitText(texts::kPleaseWait(language));
     m_view.SetWaitProgress(0, 0);
     SubmitTask(TASK_READ_PARA);
+    return true;
 }
 
 void MainWindow::OnReadProgress(const Message& m) {
@@ -261,44 +356,68 @@ void MainWindow::OnReadProgress(const Message& m) {
 }
 
 void MainWindow::OnReadError(const Message& m) {
-    const uintptr_t kind = m.wParam;
+    const auto kind = static_cast<ReadFailure>(m.wParam);
     const intptr_t item = m.lParam;
     const int language = Language();
     std::string text;
-    if (kind == 3) {
-        const CatalogueName name = LookupParameter(static_cast<unsigned>(item), language);
-        if (name.page) {
-            Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(*name.page));
+    Outcome outcome = Outcome::TerminalRefused;
+    switch (kind) {
+        case ReadFailure::Parameter: {
+            const CatalogueName name = LookupParameter(static_cast<unsigned>(item), language);
+            if (name.page) {
+                BringUpPage(*name.page);
+            }
+            text = Format(texts::kFailToRead(language), name.text.c_str());
+            break;
         }
-        text = Format(texts::kFailToRead(language), name.text.c_str());
-    } else if (kind == 4) {
-        const auto& queries = ReadRequest().atQueries;
-        const std::string name = item >= 0 && static_cast<size_t>(item) < queries.size()
-                                     ? queries[static_cast<size_t>(item)].description
-                                     : Format(texts::kAtCommandId, static_cast<unsigned>(item));
-        text = Format(texts::kFailToRead(language), name.c_str());
-    } else {
-        text =
-            Format(texts::kUnknownReadError, static_cast<unsigned>(kind), static_cast<unsigned long>(item));
+        case ReadFailure::AtQuery: {
+            const auto& queries = ReadRequest().atQueries;
+            const bool known = item >= 0 && static_cast<size_t>(item) < queries.size();
+            // A query without a description (the Status page's version query) is named by its index.
+            const std::string name = known && !queries[static_cast<size_t>(item)].description.empty()
+                                         ? queries[static_cast<size_t>(item)].description
+                                         : Format(texts::kAtCommandId, static_cast<unsigned>(item));
+            text = Format(texts::kFailToRead(language), name.c_str());
+            break;
+        }
+        case ReadFailure::ParameterFile:
+            outcome = Outcome::FileError;
+            text = Format(kParameterFileNotWritten(language), ParameterFilePath().c_str(),
+                          std::strerror(static_cast<int>(item)));
+            break;
+        default:
+            text = Format(texts::kUnknownReadError, static_cast<unsigned>(m.wParam),
+                          static_cast<unsigned long>(item));
+            break;
     }
     ShowStatus(text, false);
-    EndRead();
+    EndRead(outcome, text);
 }
 
 void MainWindow::OnReadSuccess() {
-    ShowStatus(texts::kReadSuccess(Language()), true);
-    EndRead();
+    const std::string text(texts::kReadSuccess(Language()));
+    ShowStatus(text, true);
+    EndRead(Outcome::Done, text);
 }
 
-void MainWindow::EndRead() {
+void MainWindow::EndRead(Outcome outcome, std::string text) {
     // What the link recorded before a failure still reaches the pages.
-    const FileReport imported = ImportParameterFile(m_store, ParameterFilePath(), false);
+    const std::string path = ParameterFilePath();
+    const FileReport imported = ImportParameterFile(m_store, path, false);
     if (imported.ok) {
         ReloadPages();
-    } else if (!imported.refusedEntry.empty()) {
-        // A value the terminal answered could not be written back unchanged; say so rather than
-        // leave the pages as they were under a success line.
-        ShowStatus(Format(texts::kReadValueUnsendable, imported.refusedEntry.c_str()), false);
+    } else if (outcome == Outcome::Done) {
+        // The read said it succeeded, but the pages cannot show what it read: not a success.
+        if (!imported.refusedEntry.empty()) {
+            // A value the terminal answered could not be written back unchanged.
+            text = Format(texts::kReadValueUnsendable, imported.refusedEntry.c_str());
+            outcome = Outcome::TerminalRefused;
+        } else {
+            const int error = imported.systemError != 0 ? imported.systemError : ENODATA;
+            text = Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error));
+            outcome = Outcome::FileError;
+        }
+        ShowStatus(text, false);
     }
     m_singlePage = false;
     HideWaitWindow();
@@ -306,17 +425,22 @@ void MainWindow::EndRead() {
     ClosePort();
     m_portInUse = false;
     m_context.LogNote(texts::kLogClosedAfterReading);
+    EndOperation(outcome, std::move(text));
 }
 
 // ---- Transmit ----
 
 void MainWindow::OnTransmit() {
+    BeginOperation(Operation::Transmit);
     m_context.SetNewPasswords({}, {});
     if (!OpenPort()) {
-        ShowStatus(Format(texts::kTransmitCantOpenPort, PortName().c_str()), false);
+        const std::string text = Format(texts::kTransmitCantOpenPort, PortName().c_str());
+        ShowStatus(text, false);
+        EndOperation(Outcome::PortUnavailable, text);
         return;
     }
     if (!AllPagesPass()) {
+        EndWriteBeforeTask(Outcome::InputRefused, {});
         return;
     }
     m_portInUse = true;
@@ -326,24 +450,46 @@ void MainWindow::OnTransmit() {
     PrepareAndWrite();
 }
 
+void MainWindow::EndWriteBeforeTask(Outcome outcome, std::string text) {
+    m_context.SetPendingWrite(false);
+    m_linkTimer.stop();
+    HideWaitWindow();
+    Lock(false);
+    // No task will close the port it was opened for.
+    ClosePort();
+    m_portInUse = false;
+    EndOperation(outcome, std::move(text));
+}
+
 void MainWindow::PrepareAndWrite() {
     const std::string path = ParameterFilePath();
     if (!AllPagesPass()) {
-        Lock(false);
+        EndWriteBeforeTask(Outcome::InputRefused, {});
         return;
     }
     SaveAllPages();
     if (!DeleteParameterFile(path)) {
+        const std::string reason = std::strerror(errno);
         ShowStatus(texts::kCantDeleteTempScript, false);
-        Lock(false);
+        EndWriteBeforeTask(Outcome::FileError,
+                           Format(kParameterFileNotWritten(Language()), path.c_str(), reason.c_str()));
         return;
     }
-    ExportParameterFile(m_store, path, false);
+    const FileReport exported = ExportParameterFile(m_store, path, false);
+    if (!exported.ok) {
+        const std::string text =
+            Format(kParameterFileNotWritten(Language()), path.c_str(), std::strerror(exported.systemError));
+        ShowStatus(text, false);
+        EndWriteBeforeTask(Outcome::FileError, text);
+        return;
+    }
     StartWriteTask();
 }
 
 void MainWindow::StartWriteTask() {
-    m_writeFailed = false;
+    if (!m_operation) {
+        BeginOperation(Operation::PageWrite);  // a page's immediate command
+    }
     m_context.SetPendingWrite(true);
     if (m_context.SoftwarePassword().empty()) {
         auto accept = [this](std::string_view text) {
@@ -356,17 +502,21 @@ void MainWindow::StartWriteTask() {
         const auto password =
             m_view.AskPassword(texts::kAdminPasswordPrompt, texts::kAdminPasswordMaxLength, accept);
         if (!password) {
-            m_context.SetPendingWrite(false);
-            m_linkTimer.stop();
-            HideWaitWindow();
-            Lock(false);
+            EndWriteBeforeTask(Outcome::InputRefused, std::string(texts::kAdminPasswordPrompt));
             return;
         }
         m_context.SetSoftwarePassword(*password);
     }
 
+    const std::string path = ParameterFilePath();
     ProfileDocument file;
-    file.Load(ParameterFilePath());
+    if (!file.Load(path)) {
+        const std::string text =
+            Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(errno));
+        ShowStatus(text, false);
+        EndWriteBeforeTask(Outcome::FileError, text);
+        return;
+    }
     std::vector<std::string> paraKeys;
     std::vector<std::string> atKeys;
     file.GetKeys(kParaSection, paraKeys);
@@ -374,14 +524,14 @@ void MainWindow::StartWriteTask() {
     if (paraKeys.empty() && atKeys.empty()) {
         ShowStatus(texts::kNoDataToDownload, false);
         // Nothing will be written: no task will report an end, so the window is released here.
-        m_context.SetPendingWrite(false);
-        Lock(false);
+        EndWriteBeforeTask(Outcome::InputRefused, std::string(texts::kNoDataToDownload));
         return;
     }
     m_paraTotal = static_cast<int>(paraKeys.size());
     m_atTotal = static_cast<int>(atKeys.size());
 
     ShowStatus(texts::kWritingParameters(Language()), true);
+    m_portInUse = true;
     SubmitTask(TASK_WRITE_PARA);
     ShowWaitWindow();
 }
@@ -411,7 +561,6 @@ void MainWindow::OnWriteProgress(const Message& m) {
 }
 
 void MainWindow::OnWriteError(const Message& m) {
-    m_writeFailed = true;
     const uintptr_t kind = m.wParam;
     const intptr_t item = m.lParam;
     const int language = Language();
@@ -443,8 +592,15 @@ void MainWindow::OnWriteError(const Message& m) {
         default:
             break;
     }
+    NoteFailure(Outcome::TerminalRefused, m_lastShown);
     HideWaitWindow();
     Lock(false);
+    // A refused password, a refused quit and a refused store end the task; after a refused item it
+    // goes on to end writing, quit write mode and store, and its last answer ends the operation.
+    if (kind == 1 || kind == 6 || kind == 7) {
+        m_portInUse = false;
+        EndWithFirstFailureOr(Outcome::TerminalRefused, m_lastShown);
+    }
 }
 
 void MainWindow::OnRefusedParameter(intptr_t position) {
@@ -463,7 +619,7 @@ void MainWindow::OnRefusedParameter(intptr_t position) {
 
     const CatalogueName name = LookupParameter(static_cast<unsigned>(TextToInt(id)), language);
     if (name.page) {
-        Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(*name.page));
+        BringUpPage(*name.page);
     }
     struct Special {
         std::string_view id;
@@ -479,7 +635,7 @@ void MainWindow::OnRefusedParameter(intptr_t position) {
         if (id == special.id) {
             MessageBox((*special.text)(language), texts::kBoxTitle, MB_ICONERROR);
             if (special.securityPage) {
-                Post(WM_SHOW_PAGE_NOTIFY, static_cast<uintptr_t>(kSecurityCodeDialog));
+                BringUpPage(kSecurityCodeDialog);
             }
             return;
         }
@@ -489,9 +645,13 @@ void MainWindow::OnRefusedParameter(intptr_t position) {
 
 void MainWindow::OnWriteSuccess(uintptr_t stage) {
     const int language = Language();
-    if (m_writeFailed) {
+    if (m_firstFailure) {
         // After a refused item the terminal is still taken out of write mode and told to store; those
         // answers must not put a success line over the failure the operator was shown.
+        if (stage == 7) {
+            m_portInUse = false;
+            EndWithFirstFailureOr(Outcome::TerminalRefused, {});
+        }
         return;
     }
     switch (stage) {
@@ -506,6 +666,8 @@ void MainWindow::OnWriteSuccess(uintptr_t stage) {
             m_store.loaded = false;
             HideWaitWindow();
             Lock(false);
+            m_portInUse = false;
+            EndOperation(Outcome::Done, std::string(texts::kSaveAtSuccess(language)));
             break;
         default:
             break;
@@ -522,15 +684,18 @@ void MainWindow::OnModifyPasswordError(uintptr_t step) {
         case 2:
             // The task goes on to quit write mode; the port stays open for that answer.
             MessageBox(texts::kErrorModifyingPassword, texts::kBoxTitle, MB_USERICON);
+            NoteFailure(Outcome::TerminalRefused, std::string(texts::kErrorModifyingPassword));
             return;
         case 3:
             MessageBox(texts::kErrorQuittingWriteMode, texts::kBoxTitle, MB_USERICON);
             break;
         default:
             ShowStatus(texts::kErrorModifyingPassword, true);
+            m_lastShown = texts::kErrorModifyingPassword;
             break;
     }
     ClosePort();
+    EndWithFirstFailureOr(Outcome::TerminalRefused, m_lastShown);
 }
 
 void MainWindow::OnModifyPasswordSuccess(uintptr_t step) {
@@ -541,6 +706,7 @@ void MainWindow::OnModifyPasswordSuccess(uintptr_t step) {
     }
     if (step == 3) {
         ClosePort();
+        EndWithFirstFailureOr(Outcome::Done, std::string(texts::kPasswordChanged));
     }
 }
 
@@ -558,6 +724,7 @@ void MainWindow::OnOpen() {
         return;
     }
     m_chosenPath = *path;
+    BeginOperation(Operation::OpenFile);
     Post(WM_IMPORT_FILE_NOTIFY);
     Lock(true);
 }
@@ -575,6 +742,7 @@ void MainWindow::OnSave() {
         return;
     }
     m_chosenPath = *path;
+    BeginOperation(Operation::SaveFile);
     Lock(true);
     Post(WM_EXPORT_FILE_NOTIFY);
 }
@@ -589,11 +757,13 @@ void MainWindow::OnImportFile() {
         ReloadPages();
     }
     Lock(false);
+    EndOperation(report.ok ? Outcome::Done : Outcome::InputRefused, report.status);
 }
 
 void MainWindow::OnExportFile() {
     if (!AllPagesPass()) {
         Lock(false);
+        EndOperation(Outcome::InputRefused, {});
         return;
     }
     SaveAllPages();
@@ -603,16 +773,23 @@ void MainWindow::OnExportFile() {
     ExportParameters(m_store, file);
     const bool saved = file.Save(m_chosenPath);
     const int error = errno;
+    std::string text;
     if (saved) {
-        ShowStatus(Format(texts::kExportedScript, FileNamePart(m_chosenPath).c_str()), true);
+        text = Format(texts::kExportedScript, FileNamePart(m_chosenPath).c_str());
+        ShowStatus(text, true);
         m_store.loaded = false;
-    } else if (QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
-        ShowStatus(texts::kScriptCantDelete, false);
     } else {
-        ShowStatus(Format(texts::kScriptNotSaved, FileNamePart(m_chosenPath).c_str(), std::strerror(error)),
-                   false);
+        if (QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
+            ShowStatus(texts::kScriptCantDelete, false);
+        }
+        // Named with the system's reason either way: the report carries what stopped the save.
+        text = Format(texts::kScriptNotSaved, FileNamePart(m_chosenPath).c_str(), std::strerror(error));
+        if (!QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
+            ShowStatus(text, false);
+        }
     }
     Lock(false);
+    EndOperation(saved ? Outcome::Done : Outcome::FileError, text);
 }
 
 // ---- Exit and shutdown ----
@@ -678,6 +855,7 @@ void MainWindow::AbortTask(std::string_view text, bool portLost) {
     ClosePort();
     m_portInUse = false;
     m_singlePage = false;
+    EndOperation(portLost ? Outcome::PortUnavailable : Outcome::NoAnswer, std::string(text));
 }
 
 void MainWindow::OnStartSendAtcommandNotify(uintptr_t wParam) {

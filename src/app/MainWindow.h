@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ class MainWindow final : public MessageTarget, public PageHost {
     int HighlightedIndex() const { return m_highlighted; }
     int VisibleIndex() const { return m_visible; }
     const std::string& ChosenPath() const { return m_chosenPath; }
+    // The report of the last operation that ended, and how many have ended.
+    const OperationReport& LastReport() const { return m_lastReport; }
+    int Reports() const { return m_reports; }
+    bool OperationRunning() const { return m_operation.has_value(); }
     bool WatchdogRunning() const { return m_watchdog.isActive(); }
     bool LinkTimerRunning() const { return m_linkTimer.isActive(); }
 
@@ -70,8 +75,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     void SubmitTask(int taskCode) override;
     std::string ParameterFilePath() const override;
     void StartWriteTask() override;
-    ReadLists& ReadRequest() override;
-    void RefreshSinglePage() override;
+    void RefreshSinglePage(ReadLists lists) override;
+    void CommandFailed(Operation operation, Outcome outcome, std::string_view text) override;
+    ReadLists& ReadRequest();
 
   protected:
     void OnMessage(Message& m) override;
@@ -86,9 +92,19 @@ class MainWindow final : public MessageTarget, public PageHost {
     void SaveAllPages();
     void ReloadPages();
 
-    void StartReadTask();
+    // The operation's one report: begun when the operator starts it, ended exactly once.
+    void BeginOperation(Operation operation);
+    void EndOperation(Outcome outcome, std::string text);
+    // A failure in a task that goes on (to quit write mode): the first one is what the task reports.
+    void NoteFailure(Outcome outcome, std::string text);
+    void EndWithFirstFailureOr(Outcome outcome, std::string text);
+    // WM_SHOW_PAGE_NOTIFY to itself, the page remembered for the report at once.
+    void BringUpPage(int dialogId);
+
+    bool StartReadTask();
     void PrepareAndWrite();
-    void EndRead();
+    void EndRead(Outcome outcome, std::string text);
+    void EndWriteBeforeTask(Outcome outcome, std::string text);
 
     void OnImportFile();
     void OnExportFile();
@@ -119,12 +135,18 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_portInUse = false;
     bool m_locked = false;
     bool m_singlePage = false;
-    bool m_writeFailed = false;
     int m_abandonedTasks = 0;
-    bool m_lastAbandonLostPort = false;  // this write reported a failure; its closing steps claim no success
+    bool m_lastAbandonLostPort = false;
     bool m_waitShown = false;
     bool m_shutDown = false;
     std::string m_chosenPath;
+
+    std::optional<Operation> m_operation;
+    int m_operationPage = -1;  // the page the running operation brought up
+    std::string m_lastShown;   // the last message box of the running operation
+    std::optional<OperationReport> m_firstFailure;
+    OperationReport m_lastReport;
+    int m_reports = 0;
 
     // Totals of the running task's stages, for the wait window's progress bar.
     int m_idTotal = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/ShellTexts.h"
+#include "link/OperationReport.h"
 
 namespace oxt {
 
@@ -68,6 +69,9 @@ class MainWindowView {
 
     // Ends the dialog (Exit accepted).
     virtual void Close() = 0;
+
+    // Every operation the window runs ends with exactly one report, after what it showed the operator.
+    virtual void OnOperationEnded(const OperationReport& report) = 0;
 };
 
 }  // namespace oxt

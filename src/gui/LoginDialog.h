@@ -42,6 +42,8 @@ class LoginDialog final : public QDialog, public LoginView {
     void SelectPassword() override;
     void MessageBox(std::string_view text, std::string_view title, int type) override;
     void CloseWithOk() override;
+    // The message boxes and the dialog's end already told the operator.
+    void OnLoginEnded(const OperationReport& /*report*/) override {}
 
     void reject() override;
 

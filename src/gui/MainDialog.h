@@ -56,6 +56,8 @@ class MainDialog final : public QDialog, public MainWindowView {
     std::optional<std::string> AskPassword(std::string_view prompt, int maxLength,
                                            const std::function<bool(std::string_view)>& accept) override;
     void Close() override;
+    // The message boxes and the wait window already told the operator.
+    void OnOperationEnded(const OperationReport& /*report*/) override {}
 
     void reject() override;
     void ShowAbout();

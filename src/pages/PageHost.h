@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/OperationReport.h"
 #include "link/ReadLists.h"
 #include "params/ValueStore.h"
 
@@ -32,10 +33,13 @@ class PageHost {
     virtual std::string ParameterFilePath() const = 0;
     // Writes the parameter file just prepared to the terminal (asks for the password when none is held).
     virtual void StartWriteTask() = 0;
-    // The read lists of the next Receive; a single-page refresh fills them itself.
-    virtual ReadLists& ReadRequest() = 0;
-    // A Receive of only what the read lists hold; only the first page reloads afterwards.
-    virtual void RefreshSinglePage() = 0;
+    // A read of only these items; only what they bring changes in the store, and only the first page
+    // reloads afterwards. Ignored while another task runs on the terminal, whose read lists it would
+    // otherwise replace.
+    virtual void RefreshSinglePage(ReadLists lists) = 0;
+    // An immediate command of a page that ended before any task started (its entry refused, the port
+    // not opened, its file not written); text empty: the last message the operator was shown.
+    virtual void CommandFailed(Operation operation, Outcome outcome, std::string_view text) = 0;
 };
 
 }  // namespace oxt

@@ -227,13 +227,18 @@ bool PasswordsPage::CheckSoftwarePasswords() {
 void PasswordsPage::ChangeSoftwarePassword() {
     ReadControls();
     // Usable only while the box is ticked: without the checks the task would send stale passwords.
-    if (!m_changeSoftware || !CheckSoftwarePasswords()) {
+    if (!m_changeSoftware) {
+        return;
+    }
+    if (!CheckSoftwarePasswords()) {
+        m_host.CommandFailed(Operation::PasswordChange, Outcome::InputRefused, {});
         return;
     }
     m_host.SetNewPasswords(m_newPassword, m_confirmPassword);
     if (!m_host.OpenPort()) {
-        m_host.MessageBox(Format(Tr(kCannotOpenPort), m_host.PortName().c_str()), kMessageTitle,
-                          MB_ICONERROR);
+        const std::string text = Format(Tr(kCannotOpenPort), m_host.PortName().c_str());
+        m_host.MessageBox(text, kMessageTitle, MB_ICONERROR);
+        m_host.CommandFailed(Operation::PasswordChange, Outcome::PortUnavailable, text);
         return;
     }
     // The main window reports the outcome and closes the port when the task has ended.
@@ -244,10 +249,12 @@ void PasswordsPage::SetGeneralPassword() {
     ReadControls();
     if (m_generalPassword.empty()) {
         ReportInputError(Tr(kGeneralEmpty), kGeneralPassword);
+        m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
         return;
     }
     if (CharCount(m_generalPassword) > kGeneralMax) {
         ReportInputError(Tr(kGeneralTooLong), kGeneralPassword);
+        m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
         return;
     }
     Store().Set(kGeneralPasswordId, m_generalPassword);

@@ -213,11 +213,16 @@ bool PinPage::CheckChangePin(const std::string& pin, int fieldId) {
 void PinPage::ChangePin() {
     ReadControls();
     // Usable only while the PIN setting is on: the file below turns it on.
-    if (!m_pinSetting || !CheckChangePin(m_oldPin, kOldPin) || !CheckChangePin(m_newPin, kNewPin)) {
+    if (!m_pinSetting) {
+        return;
+    }
+    if (!CheckChangePin(m_oldPin, kOldPin) || !CheckChangePin(m_newPin, kNewPin)) {
+        m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
         return;
     }
     if (m_newPin != m_confirmPin) {
         ReportInputError(Tr(kPinMismatch), kConfirmPin);
+        m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
         return;
     }
 

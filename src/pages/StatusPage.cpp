@@ -44,14 +44,13 @@ void StatusPage::OnClicked(int id) {
         return;
     }
     // Each refresh asks for one item only, so the other field keeps its value.
-    ReadLists& lists = m_host.ReadRequest();
-    lists.Clear();
+    ReadLists lists;
     if (id == kSignalVerify) {
         lists.ids.emplace_back(std::to_string(kSignalLevelId));
     } else {
         lists.atQueries.push_back({"AT+CVERSION", "", ""});
     }
-    m_host.RefreshSinglePage();
+    m_host.RefreshSinglePage(std::move(lists));
 }
 
 void StatusPage::LoadFromStore() {

@@ -1,5 +1,8 @@
 #include "pages/WriteCommand.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "params/ParameterFile.h"
 #include "platform/LocalText.h"
 #include "platform/ProfileDocument.h"
@@ -9,11 +12,20 @@ namespace oxt {
 
 void RunWriteCommand(PageHost& host, const std::vector<ParaEntry>& entries) {
     if (!host.OpenPort()) {
-        host.ShowStatus(Format("can`t open port :  %s !", host.PortName().c_str()), false);
+        const std::string text = Format("can`t open port :  %s !", host.PortName().c_str());
+        host.ShowStatus(text, false);
+        host.CommandFailed(Operation::PageWrite, Outcome::PortUnavailable, text);
         return;
     }
     const std::string path = host.ParameterFilePath();
+    auto fail = [&](int error) {
+        const std::string text =
+            Format(kParameterFileNotWritten(host.Language()), path.c_str(), std::strerror(error));
+        host.ShowStatus(text, false);
+        host.CommandFailed(Operation::PageWrite, Outcome::FileError, text);
+    };
     if (!DeleteParameterFile(path)) {
+        fail(errno);
         return;
     }
     // Built in memory and saved once: a file that could not be written whole never reaches the
@@ -21,10 +33,12 @@ void RunWriteCommand(PageHost& host, const std::vector<ParaEntry>& entries) {
     ProfileDocument file;
     for (const auto& entry : entries) {
         if (!file.WriteString(kParaSection, entry.key, QuotedValue(entry.value))) {
+            fail(EINVAL);
             return;
         }
     }
     if (!file.Save(path)) {
+        fail(errno);
         return;
     }
     host.StartWriteTask();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "params/ValueStore.h"
+#include "platform/LocalText.h"
 #include "platform/ProfileDocument.h"
 
 namespace oxt {
@@ -14,6 +15,17 @@ inline constexpr std::string_view kAtSection = "ATCMD";
 
 // The zone the export gives the clock formatter.
 inline constexpr std::string_view kExportClockZone = "-03";
+
+// The program's working parameter file could not be written: %s the file, %s the system's reason.
+inline constexpr LocalText kParameterFileNotWritten{
+    "Error: The parameter file %s could not be written: %s!",
+    "Erro: Não foi possível gravar o arquivo de parâmetros %s: %s!",
+    "Error: No se pudo escribir el archivo de parámetros %s: %s!"};
+
+// The same file could not be read back: %s the file, %s the system's reason.
+inline constexpr LocalText kParameterFileNotRead{"Error: The parameter file %s could not be read: %s!",
+                                                 "Erro: Não foi possível ler o arquivo de parâmetros %s: %s!",
+                                                 "Error: No se pudo leer el archivo de parámetros %s: %s!"};
 
 // Every value goes into the file between double quotes, so blanks around it survive the reader.
 std::string QuotedValue(std::string_view value);

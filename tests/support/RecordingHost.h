@@ -33,6 +33,7 @@ class RecordingHost : public PageHost {
     std::string parameterFilePath = "COM1ParaFile.txt";
     int writeTasksStarted = 0;
     int singlePageRefreshes = 0;
+    std::vector<OperationReport> failures;
 
     int Language() const override { return language; }
     ValueStore& Store() override { return store; }
@@ -57,8 +58,13 @@ class RecordingHost : public PageHost {
     void SubmitTask(int code) override { submittedTasks.push_back(code); }
     std::string ParameterFilePath() const override { return parameterFilePath; }
     void StartWriteTask() override { ++writeTasksStarted; }
-    ReadLists& ReadRequest() override { return readLists; }
-    void RefreshSinglePage() override { ++singlePageRefreshes; }
+    void RefreshSinglePage(ReadLists lists) override {
+        readLists = std::move(lists);
+        ++singlePageRefreshes;
+    }
+    void CommandFailed(Operation operation, Outcome outcome, std::string_view text) override {
+        failures.push_back({operation, outcome, std::string(text), -1});
+    }
 
     // The text of the last message box, or "" when none was shown.
     std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }

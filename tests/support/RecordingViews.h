@@ -28,6 +28,7 @@ class RecordingLoginView : public LoginView {
     int passwordSelections = 0;
     std::vector<RecordedBox> boxes;
     bool closedWithOk = false;
+    std::vector<OperationReport> reports;
 
     void SetPortList(const std::vector<std::string>& entries, int selected) override {
         ports = entries;
@@ -51,6 +52,7 @@ class RecordingLoginView : public LoginView {
         boxes.push_back({std::string(text), std::string(title), type});
     }
     void CloseWithOk() override { closedWithOk = true; }
+    void OnLoginEnded(const OperationReport& report) override { reports.push_back(report); }
 
     std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }
 };
@@ -77,6 +79,7 @@ class RecordingMainView : public MainWindowView {
     std::vector<std::string> passwordAttempts;
     int passwordDialogs = 0;
     bool closed = false;
+    std::vector<OperationReport> reports;  // every operation's end, in order
     // Called inside MessageBox, as a modal box would let the event loop run.
     std::function<void(const RecordedBox&)> onBox;
 
@@ -136,6 +139,7 @@ class RecordingMainView : public MainWindowView {
         return std::nullopt;
     }
     void Close() override { closed = true; }
+    void OnOperationEnded(const OperationReport& report) override { reports.push_back(report); }
 
     std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }
     bool SawWaitText(const std::string& text) const {

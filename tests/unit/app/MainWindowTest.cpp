@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PageTable.h"
+#include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
 #include "pages/MemoryControls.h"
@@ -244,11 +248,11 @@ TEST_F(MainWindowTest, AReadValueThatCouldNotBeSentBackIsReportedNotSilentlyDrop
 }
 
 TEST_F(MainWindowTest, SinglePageRefreshReloadsOnlyTheFirstPageOnce) {
-    context.ReadRequest().Clear();
-    context.ReadRequest().ids = {"18002"};
-    window->RefreshSinglePage();
+    ReadLists lists;
+    lists.ids = {"18002"};
+    window->RefreshSinglePage(lists);
     EXPECT_FALSE(window->ControlsLocked()) << "the controls stay unlocked";
-    EXPECT_EQ(context.ReadRequest().ids, std::vector<std::string>{"18002"}) << "the lists are kept";
+    EXPECT_EQ(context.ReadRequest().ids, std::vector<std::string>{"18002"}) << "the lists are the page's";
     for (const auto& page : pages) {
         EXPECT_EQ(page->adds, 0);
     }
@@ -716,3 +720,106 @@ TEST_F(MainWindowTest, ExitClosesTheDialogWhenNoTaskRuns) {
 
 }  // namespace
 }  // namespace oxt
+
+// ---- Every operation ends with exactly one report, whatever way it ends ----
+
+class MainWindowReportTest : public MainWindowTest {
+  protected:
+    // The one report of the operation, checked for its operation, outcome and a part of its text.
+    void ExpectOneReport(Operation operation, Outcome outcome, const std::string& textPart, int page = -1) {
+        ASSERT_EQ(view.reports.size(), 1u) << "exactly one report";
+        const OperationReport& r = view.reports[0];
+        EXPECT_EQ(r.operation, operation) << OperationName(r.operation);
+        EXPECT_EQ(r.outcome, outcome) << OutcomeName(r.outcome) << ": " << r.text;
+        EXPECT_NE(r.text.find(textPart), std::string::npos) << r.text;
+        EXPECT_EQ(r.page, page);
+        EXPECT_FALSE(window->OperationRunning());
+    }
+};
+
+TEST_F(MainWindowReportTest, AReceiveWhoseParameterFileIsMissingIsAFileErrorNotASuccess) {
+    window->OnReceive();
+    Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+    ExpectOneReport(Operation::Receive, Outcome::FileError, context.ParameterFilePath());
+    EXPECT_NE(view.LastBox().find("No such file"), std::string::npos) << "the system's reason";
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->loads, 0);
+    }
+}
+
+TEST_F(MainWindowReportTest, AParameterFileThatCouldNotBeSavedEndsTheReadNamingFileAndReason) {
+    window->OnReceive();
+    Deliver(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(ReadFailure::ParameterFile), ENOSPC);
+    ExpectOneReport(Operation::Receive, Outcome::FileError, context.ParameterFilePath());
+    EXPECT_NE(view.reports[0].text.find(std::strerror(ENOSPC)), std::string::npos);
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(context.Port().IsOpen());
+}
+
+TEST_F(MainWindowReportTest, ARefusedFirmwareQueryIsNamedByItsIndex) {
+    ReadLists lists;
+    lists.atQueries = {{"AT+CVERSION", "", ""}};
+    window->RefreshSinglePage(lists);
+    Deliver(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(ReadFailure::AtQuery), 0);
+    ExpectOneReport(Operation::PageRefresh, Outcome::TerminalRefused, "Error:Fail to read AtcmdId = 0!");
+}
+
+TEST_F(MainWindowReportTest, ARefreshDuringAReadLeavesItsListsAlone) {
+    window->OnReceive();
+    const std::vector<std::string> ids = context.ReadRequest().ids;
+    ReadLists lists;
+    lists.ids = {"18002"};
+    window->RefreshSinglePage(lists);
+    EXPECT_EQ(context.ReadRequest().ids, ids);
+    Deliver(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(ReadFailure::Parameter), 33);
+    ExpectOneReport(Operation::Receive, Outcome::TerminalRefused, "Error:Fail to read");
+}
+
+TEST_F(MainWindowReportTest, ATransmitRefusedByAPageNamesThePage) {
+    pages[4]->accept = false;
+    window->OnTransmit();
+    ExpectOneReport(Operation::Transmit, Outcome::InputRefused, "refused", 4);
+    EXPECT_FALSE(context.Port().IsOpen()) << "no task will close it";
+}
+
+TEST_F(MainWindowReportTest, AnExportThatFailsIsShownWithItsCause) {
+    context.SetProgramFolder(dir.path().toStdString() + "/no-such-folder");
+    window->OnTransmit();
+    ExpectOneReport(Operation::Transmit, Outcome::FileError, context.ParameterFilePath());
+    EXPECT_NE(view.LastBox().find("No such file or directory"), std::string::npos) << view.LastBox();
+    EXPECT_EQ(view.LastBox().find("No data to be downloaded"), std::string::npos);
+    EXPECT_FALSE(window->ControlsLocked());
+    EXPECT_FALSE(context.PendingWrite());
+}
+
+TEST_F(MainWindowReportTest, ARefusedItemIsTheTransmitsOneResultAfterItsClosingSteps) {
+    window->OnTransmit();
+    context.SetLastCommand("AT+WPAR=3005,\"123\"");
+    Deliver(WM_WRITE_PARA_ERR_NOTIFY, 3, 5);
+    EXPECT_TRUE(view.reports.empty()) << "the task goes on to end writing and store";
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    ExpectOneReport(Operation::Transmit, Outcome::TerminalRefused, "Error: Fail to write parameter [5]", 2);
+}
+
+TEST_F(MainWindowReportTest, APasswordChangeRefusedInTheMiddleStaysAFailure) {
+    ASSERT_TRUE(window->OpenPort());
+    window->SubmitTask(TASK_MODIFY_PASSWORD);
+    Deliver(WM_MODIFY_PASSWORD_ERR_NOTIFY, 2, 0);
+    Deliver(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 3, 0);
+    ExpectOneReport(Operation::PasswordChange, Outcome::TerminalRefused, "Error on modifying user password!");
+}
+
+TEST_F(MainWindowReportTest, ASilentTerminalIsNoAnswer) {
+    window->OnReceive();
+    Deliver(WM_TASK_BEGIN_NOTIFY);
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !view.reports.empty(); }));
+    ExpectOneReport(Operation::Receive, Outcome::NoAnswer, "Error:Overtime!");
+}
+
+TEST_F(MainWindowReportTest, ASaveIntoAMissingFolderIsAFileError) {
+    view.nextPath = Path("missing/site.txt");
+    window->OnSave();
+    QCoreApplication::sendPostedEvents();
+    ExpectOneReport(Operation::SaveFile, Outcome::FileError, "site.txt");
+}

@@ -254,13 +254,19 @@ TEST_F(PasswordsPageTest, AGeneralPasswordWithThePortUnavailableIsStoredButNotWr
     EXPECT_EQ(host.writeTasksStarted, 0);
 }
 
-TEST_F(PasswordsPageTest, AParameterFileThatCannotBeReplacedStopsTheCommandQuietly) {
+TEST_F(PasswordsPageTest, AParameterFileThatCannotBeReplacedStopsTheCommandNamingFileAndCause) {
     // A folder in the file's place cannot be deleted as a file.
     std::filesystem::create_directories(host.parameterFilePath + "/keep");
     controls.SetText(P::kGeneralPassword, "4321");
     page.OnClicked(P::kGeneralConfirm);
-    EXPECT_TRUE(host.boxes.empty());
-    EXPECT_TRUE(host.statuses.empty());
+    ASSERT_EQ(host.statuses.size(), 1u);
+    EXPECT_NE(host.statuses[0].first.find(host.parameterFilePath), std::string::npos)
+        << host.statuses[0].first;
+    EXPECT_NE(host.statuses[0].first.find("directory"), std::string::npos) << "the system's reason";
+    EXPECT_FALSE(host.statuses[0].second) << "shown as a message";
+    ASSERT_EQ(host.failures.size(), 1u);
+    EXPECT_EQ(host.failures[0].operation, Operation::PageWrite);
+    EXPECT_EQ(host.failures[0].outcome, Outcome::FileError);
     EXPECT_EQ(host.writeTasksStarted, 0);
 }
 
