@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/LoginRules.h"
+#include "cli/PortResult.h"
 #include "platform/PortNames.h"
 
 namespace oxt {
@@ -291,11 +292,8 @@ standard output. With several ports the result has one line per port: its outcom
 firmware version and the first item that failed.
 
 Exit status:
-  0  success
-  1  the terminal refused or did not answer (verify: the terminal does not hold the file)
-  2  bad usage or a bad file (a file that a page refuses is refused before the port opens)
-  3  the serial port is unavailable
-  With several ports, the highest status of any port.
+)" + ExitStatusHelp() +
+           R"(  With several ports, the highest status of any port.
 )";
 }
 

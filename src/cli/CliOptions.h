@@ -14,6 +14,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitTerminal = 1;  // the terminal refused, did not answer, or (verify) differs
 inline constexpr int kExitUsage = 2;     // bad usage or a bad file
 inline constexpr int kExitPort = 3;      // the serial port cannot be used
+inline constexpr int kExitFile = 4;      // a file could not be written (parameter file, --out, output)
 
 enum class CliCommand { Help, Ports, Login, Receive, Transmit, Verify, Diff, Passwd };
 

@@ -19,6 +19,7 @@ inline constexpr LocalText kOutcomeBadInput{"bad file or input", "arquivo ou ent
                                             "archivo o entrada no válidos"};
 inline constexpr LocalText kOutcomePort{"port unavailable", "porta indisponível", "puerto no disponible"};
 inline constexpr LocalText kOutcomeDiffers{"differs", "difere", "difiere"};
+inline constexpr LocalText kOutcomeFile{"file error", "erro de arquivo", "error de archivo"};
 
 inline constexpr LocalText kSame{"The terminal holds the settings of %s.",
                                  "O terminal contém as configurações de %s.",
@@ -38,6 +39,10 @@ inline constexpr LocalText kPageRefusesSilently{"The page refuses these settings
                                                 "La página rechaza esta configuración."};
 inline constexpr LocalText kFileMissing{"The file %s does not exist.", "O arquivo %s não existe.",
                                         "El archivo %s no existe."};
+inline constexpr LocalText kCannotWrite{"Cannot write %s: %s.", "Não foi possível gravar %s: %s.",
+                                        "No se pudo escribir %s: %s."};
+inline constexpr LocalText kCannotRead{"Cannot read %s: %s.", "Não foi possível ler %s: %s.",
+                                       "No se pudo leer %s: %s."};
 inline constexpr LocalText kSaved{"Saved %s.", "Salvo %s.", "Guardado %s."};
 inline constexpr LocalText kNewPasswordPrompt{"New software password: ", "Nova senha: ", "Nueva clave: "};
 inline constexpr LocalText kNewPasswordAgain{

@@ -14,8 +14,8 @@ int IndexOf(const std::vector<std::string>& entries, const std::string& wanted) 
 
 }  // namespace
 
-HeadlessLoginView::HeadlessLoginView(Choices choices, BoxHandler onBox, std::function<void()> onOk)
-    : m_choices(std::move(choices)), m_onBox(std::move(onBox)), m_onOk(std::move(onOk)) {}
+HeadlessLoginView::HeadlessLoginView(Choices choices, BoxHandler onBox, EndHandler onEnded)
+    : m_choices(std::move(choices)), m_onBox(std::move(onBox)), m_onEnded(std::move(onEnded)) {}
 
 void HeadlessLoginView::SetPortList(const std::vector<std::string>& entries, int /*selected*/) {
     m_port = IndexOf(entries, m_choices.port);
@@ -29,10 +29,6 @@ void HeadlessLoginView::SetLanguageList(const std::vector<std::string>& /*entrie
 
 void HeadlessLoginView::MessageBox(std::string_view text, std::string_view /*title*/, int type) {
     m_onBox(text, type);
-}
-
-void HeadlessLoginView::CloseWithOk() {
-    m_onOk();
 }
 
 }  // namespace oxt

@@ -20,7 +20,9 @@ class HeadlessLoginView final : public LoginView {
     };
     using BoxHandler = std::function<void(std::string_view text, int type)>;
 
-    HeadlessLoginView(Choices choices, BoxHandler onBox, std::function<void()> onOk);
+    using EndHandler = std::function<void(const OperationReport& report)>;
+
+    HeadlessLoginView(Choices choices, BoxHandler onBox, EndHandler onEnded);
 
     void SetPortList(const std::vector<std::string>& entries, int selected) override;
     void SetBaudList(const std::vector<std::string>& entries, int selected) override;
@@ -32,12 +34,13 @@ class HeadlessLoginView final : public LoginView {
     std::string Password() const override { return m_choices.password; }
     void SelectPassword() override {}
     void MessageBox(std::string_view text, std::string_view title, int type) override;
-    void CloseWithOk() override;
+    void CloseWithOk() override {}
+    void OnLoginEnded(const OperationReport& report) override { m_onEnded(report); }
 
   private:
     Choices m_choices;
     BoxHandler m_onBox;
-    std::function<void()> m_onOk;
+    EndHandler m_onEnded;
     int m_port = -1;
     int m_baud = -1;
 };

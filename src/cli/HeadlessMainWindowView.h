@@ -20,6 +20,7 @@ class HeadlessMainWindowView final : public MainWindowView {
         virtual void OnPageShown(int index) = 0;
         virtual void OnControlsEnabled(bool enabled) = 0;
         virtual void OnWaitHidden() = 0;
+        virtual void OnOperationEnded(const OperationReport& report) = 0;
         // The answers to the file dialogs and the password dialog; nothing is Cancel.
         virtual std::optional<std::string> OpenPath() = 0;
         virtual std::optional<std::string> SavePath() = 0;
@@ -50,6 +51,7 @@ class HeadlessMainWindowView final : public MainWindowView {
                                            const std::function<bool(std::string_view)>& accept) override;
 
     void Close() override {}
+    void OnOperationEnded(const OperationReport& report) override { m_listener.OnOperationEnded(report); }
 
   private:
     Listener& m_listener;

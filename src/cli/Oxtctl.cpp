@@ -1,9 +1,17 @@
 #include "cli/Oxtctl.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/CliTexts.h"
@@ -16,9 +24,41 @@
 namespace oxt {
 namespace {
 
-void PrintOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+// False, with errno set, when standard output did not take the whole text (a full disk, a closed pipe).
+bool PrintOut(const std::string& text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && written;
+}
+
+// The report is the result: output that did not arrive makes the run a failure.
+int PrintResult(const std::string& text, int exitCode) {
+    if (PrintOut(text)) {
+        return exitCode;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "oxtctl: cannot write to standard output: %s\n", std::strerror(error));
+    return std::max(exitCode, kExitFile);
+}
+
+// Why the receive output of this port cannot be written, or nothing when it can; checked before any
+// port opens, so that a terminal is not read for a file that cannot be kept.
+std::optional<std::string> OutputProblem(const std::string& path) {
+    const QFileInfo target(QString::fromStdString(path));
+    if (target.isDir()) {
+        return std::strerror(EISDIR);
+    }
+    const std::string folder = target.absolutePath().toStdString();
+    if (!QFileInfo(QString::fromStdString(folder)).isDir()) {
+        return std::strerror(ENOENT);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    if (target.exists() && ::access(path.c_str(), W_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
 }
 
 int UsageError(const std::string& error) {
@@ -28,16 +68,16 @@ int UsageError(const std::string& error) {
 
 int RunPorts(const CliOptions& options) {
     const std::vector<PortStatus> ports = PortCheck::CheckAll(options.ports);
-    PrintOut(options.json ? ResultReport::PortsJson(ports) : ResultReport::PortsText(ports));
+    int code = kExitOk;
     // Ports named on the command line are the ones the caller wants to use.
     for (const PortStatus& p : ports) {
         for (const std::string& wanted : options.ports) {
             if (!p.usable && PortCheck::Check(wanted).devicePath == p.devicePath) {
-                return kExitPort;
+                code = kExitPort;
             }
         }
     }
-    return kExitOk;
+    return PrintResult(options.json ? ResultReport::PortsJson(ports) : ResultReport::PortsText(ports), code);
 }
 
 bool GatherSecrets(const CliOptions& options, PortSession::Secrets& secrets, std::string& error) {
@@ -77,11 +117,22 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
     }
     const CliOptions& options = *parse.options;
     if (options.command == CliCommand::Help) {
-        PrintOut(CliHelpText());
-        return kExitOk;
+        return PrintResult(CliHelpText(), kExitOk);
     }
     if (options.command == CliCommand::Ports) {
         return RunPorts(options);
+    }
+
+    if (options.command == CliCommand::Receive) {
+        for (const std::string& port : options.ports) {
+            const std::string path = OutputPathFor(options.outPath, port);
+            if (const auto problem = OutputProblem(path)) {
+                std::fprintf(stderr, "oxtctl: %s\n",
+                             Format(cli_texts::kCannotWrite(options.language), path.c_str(), problem->c_str())
+                                 .c_str());
+                return kExitUsage;
+            }
+        }
     }
 
     PortSession::Secrets secrets;
@@ -121,8 +172,9 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
         results.push_back(session->Result());
     }
     sessions.clear();
-    PrintOut(options.json ? ResultReport::Json(options, results) : ResultReport::Text(options, results));
-    return ResultReport::ExitCode(results);
+    return PrintResult(
+        options.json ? ResultReport::Json(options, results) : ResultReport::Text(options, results),
+        ResultReport::ExitCode(results));
 }
 
 }  // namespace oxt

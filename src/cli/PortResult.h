@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+#include <span>
+
 #include "cli/ParameterDiff.h"
+#include "link/OperationReport.h"
+#include "platform/LocalText.h"
 
 namespace oxt {
 
@@ -13,14 +18,30 @@ enum class PortOutcome {
     Refused,          // the terminal answered with an error
     NoAnswer,         // the terminal stayed silent (login timer, response watchdog)
     BadInput,         // a bad file or entry, refused before the port was opened
-    PortUnavailable,  // the serial port could not be opened
+    PortUnavailable,  // the serial port could not be opened, or went away
     Differs,          // verify: the terminal does not hold the file's settings
+    FileError,        // a file could not be written or read back while the terminal was worked on
 };
 
-// The exit status of an outcome (0, 1, 2 or 3, as `oxtctl --help` lists them).
+// The one mapping from how an operation ended to what oxtctl reports: the main window's outcome (none
+// for oxtctl's own comparison), the port's outcome, its stable English name for machine-readable
+// output, the exit status, and what it means (the README's table of exit statuses says the same).
+struct OutcomeRow {
+    std::optional<Outcome> report;
+    PortOutcome outcome;
+    const char* id;
+    int exitCode;
+    LocalText text;       // in the report's line per port
+    const char* meaning;  // in --help and the README
+};
+std::span<const OutcomeRow> OutcomeTable();
+
+PortOutcome PortOutcomeOf(Outcome report);
 int ExitCodeOf(PortOutcome outcome);
-// A stable English name for machine-readable output ("ok", "refused", "no-answer", ...).
 const char* OutcomeId(PortOutcome outcome);
+std::string_view OutcomeText(PortOutcome outcome, int language);
+// The exit statuses for --help, one line per status, from the table.
+std::string ExitStatusHelp();
 
 // The facts of one port's run, for the report.
 struct PortResult {

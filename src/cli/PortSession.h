@@ -18,7 +18,6 @@ class Application;
 class Console;
 class HeadlessLoginView;
 class LinkContext;
-class LinkRelay;
 class LoginController;
 class MainWindow;
 class MemoryPageSet;
@@ -60,15 +59,18 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
 
     // HeadlessMainWindowView::Listener
     void OnBox(std::string_view text, int type) override;
-    void OnPageShown(int index) override;
-    void OnControlsEnabled(bool enabled) override;
+    void OnPageShown(int /*index*/) override {}
+    void OnControlsEnabled(bool /*enabled*/) override {}
     void OnWaitHidden() override {}
+    void OnOperationEnded(const OperationReport& report) override;
     std::optional<std::string> OpenPath() override;
     std::optional<std::string> SavePath() override;
     std::optional<std::string> AdminPassword() override;
 
     void BeginStep(Step step);
     void Later(std::function<void()> action);
+    // The main window's or the login's report of the step's operation decides what comes next.
+    void StepEnded(const OperationReport& report);
 
     void StartOpenFile();
     void FileOpened();
@@ -79,21 +81,18 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     void StartFirmware();
     void StartOperation();
     void StartPasswordChange();
-    void OnLinkNotification(const Message& m);
-    void TaskEnded();
     void StartSaveReceived();
+    void SaveAsRead(const OperationReport& refused);
     void ReceivedSaved();
     void Compare();
 
-    // Starts an action of the main window or a page that either starts a task or fails at once; true
-    // when a task is running afterwards, else the session has ended with the failure.
-    bool StartTask(const std::function<void()>& action, const std::function<bool()>& started);
+    // Runs an action of the main window or a page, whose operation reports its end.
+    void StartAction(const std::function<void()>& action);
     void ApplyForwards();
-    PortOutcome ImmediateFailure() const;
     std::string PageCaption(int index) const;
-    std::string StepFailure() const;
 
-    void Fail(PortOutcome outcome, const std::string& text = {});
+    void Fail(PortOutcome outcome, const OperationReport& report);
+    void Fail(PortOutcome outcome, const std::string& text);
     void Finish(PortOutcome outcome);
 
     const CliOptions& m_options;
@@ -106,17 +105,6 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     Step m_step = Step::Idle;
     PortResult m_result;
 
-    // Events of the current step.
-    std::vector<std::pair<std::string, int>> m_stepBoxes;
-    int m_stepPage = -1;  // the page the step last brought up
-    bool m_taskRunning = false;
-    bool m_taskFailed = false;
-    bool m_taskSilent = false;
-    bool m_portLost = false;     // the task was given up because the port went away
-    int m_abandonedAtStart = 0;  // the main window's count of given-up tasks when this one began
-    bool m_passwordChanged = false;
-    bool m_endScheduled = false;
-
     std::string m_savePath;      // the answer to the next Save dialog
     std::string m_fileSidePath;  // verify, diff: the file as a Transmit of it would send it
     std::string m_receivedPath;  // verify, diff: the terminal's settings as Save writes them
@@ -126,7 +114,6 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     std::unique_ptr<Application> m_application;
     std::unique_ptr<HeadlessMainWindowView> m_view;
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<LinkRelay> m_relay;
     std::unique_ptr<MemoryPageSet> m_pages;
     std::unique_ptr<HeadlessLoginView> m_loginView;
     std::unique_ptr<LoginController> m_login;

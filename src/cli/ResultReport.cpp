@@ -36,24 +36,6 @@ const char* CommandName(CliCommand command) {
     return "";
 }
 
-std::string_view OutcomeText(PortOutcome outcome, int language) {
-    switch (outcome) {
-        case PortOutcome::Ok:
-            return cli_texts::kOutcomeOk(language);
-        case PortOutcome::Refused:
-            return cli_texts::kOutcomeRefused(language);
-        case PortOutcome::NoAnswer:
-            return cli_texts::kOutcomeNoAnswer(language);
-        case PortOutcome::BadInput:
-            return cli_texts::kOutcomeBadInput(language);
-        case PortOutcome::PortUnavailable:
-            return cli_texts::kOutcomePort(language);
-        case PortOutcome::Differs:
-            return cli_texts::kOutcomeDiffers(language);
-    }
-    return {};
-}
-
 const char* FaultId(SerialFault fault) {
     switch (fault) {
         case SerialFault::None:

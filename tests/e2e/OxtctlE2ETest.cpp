@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/PortNames.h"
 #include "platform/ProfileDocument.h"
 #include "platform/SerialDevice.h"
 #include "support/OtherProcess.h"
@@ -286,6 +290,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Error: The Software Password must be between 4 and 12 characters!",
                                 "bad-input"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OxtctlE2E, AnOutputThatCannotBeWrittenIsRefusedBeforeThePortOpens) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("a-folder"))));
+    for (const std::string& out : {Path("a-folder"), Path("no-such-folder/site.txt")}) {
+        const OxtctlRun run =
+            Run(Args({"receive", "--port", sim.PtyPath(), "--password", "1234", "--out", out}));
+        EXPECT_EQ(run.exitCode, 2) << out << run.err;
+        EXPECT_NE(run.err.find(out), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(sim.Commands().empty()) << "nothing reached the terminal";
+}
+
+TEST_F(OxtctlE2E, AReportThatCannotReachStandardOutputIsAnError) {
+    const int status = std::system((test::OxtctlPath() + " --help > /dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+
+TEST_F(OxtctlE2E, AParameterFileThatCannotBeWrittenFailsTheReadInsteadOfPassingForSuccess) {
+    const std::string file = ReceivePopulated("site.txt");
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    // A folder in the parameter file's place: neither deleted nor written as a file.
+    ASSERT_TRUE(
+        QDir().mkpath(QString::fromStdString(Path("data/" + FilePrefix(sim.PtyPath()) + "ParaFile.txt/x"))));
+    const std::string out = Path("out.txt");
+    const OxtctlRun receive =
+        Run(Args({"receive", "--port", sim.PtyPath(), "--password", "1234", "--out", out, "--json"}));
+    EXPECT_EQ(receive.exitCode, 4) << receive.out << receive.err;
+    const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(receive.out)).object();
+    EXPECT_EQ(result["ports"].toArray().at(0).toObject()["outcome"].toString(), "file-error") << receive.out;
+    EXPECT_NE(receive.err.find("ParaFile.txt"), std::string::npos) << receive.err;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
+
+    const OxtctlRun verify =
+        Run(Args({"verify", "--port", sim.PtyPath(), "--password", "1234", "--in", file}));
+    EXPECT_EQ(verify.exitCode, 4) << "the terminal's settings are unknown: " << verify.out << verify.err;
+}
 
 TEST_F(OxtctlE2E, ARefusedWriteIsNamedWithItsPage) {
     const std::string file = ReceivePopulated("refused.txt");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliOptions.h"
+#include "cli/PortResult.h"
 
 namespace oxt {
 namespace {
@@ -39,7 +40,11 @@ TEST(CliOptions, HelpNeedsNothingElse) {
         ASSERT_TRUE(parse.options) << parse.error;
         EXPECT_EQ(parse.options->command, CliCommand::Help);
     }
-    EXPECT_NE(CliHelpText().find("3  the serial port is unavailable"), std::string::npos);
+    for (const OutcomeRow& row : OutcomeTable()) {
+        EXPECT_NE(CliHelpText().find(std::to_string(row.exitCode) + "  " + row.id + ": " + row.meaning),
+                  std::string::npos)
+            << row.id;
+    }
 }
 
 TEST(CliOptions, TestTimingsShortenTheNamedTiming) {

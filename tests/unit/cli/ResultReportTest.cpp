@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +19,24 @@ PortResult Result(std::string port, PortOutcome outcome) {
     r.port = std::move(port);
     r.outcome = outcome;
     return r;
+}
+
+TEST(OutcomeTable, EveryReportOutcomeMapsOnceAndTheReadmeListsEveryRow) {
+    std::ifstream readme(OXT_SOURCE_DIR "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    for (const OutcomeRow& row : OutcomeTable()) {
+        const std::string line =
+            "| " + std::to_string(row.exitCode) + " | `" + row.id + "` | " + row.meaning + " |";
+        EXPECT_NE(text.find(line), std::string::npos) << "README lacks: " << line;
+        EXPECT_EQ(ExitCodeOf(row.outcome), row.exitCode);
+    }
+    for (Outcome outcome : {Outcome::Done, Outcome::TerminalRefused, Outcome::NoAnswer,
+                            Outcome::PortUnavailable, Outcome::FileError, Outcome::InputRefused}) {
+        const auto rows = std::count_if(OutcomeTable().begin(), OutcomeTable().end(),
+                                        [&](const OutcomeRow& row) { return row.report == outcome; });
+        EXPECT_EQ(rows, 1) << OutcomeName(outcome);
+    }
 }
 
 TEST(ResultReport, TheExitCodeIsTheWorstOfAnyPort) {
@@ -122,7 +144,7 @@ TEST(ResultReport, PortsListsEachWithItsReason) {
 
 TEST(HeadlessLoginView, PicksExactlyTheNamedPortAndBaudRate) {
     HeadlessLoginView view(
-        {"ttyUSB1", "9600", "1234", 3}, [](std::string_view, int) {}, [] {});
+        {"ttyUSB1", "9600", "1234", 3}, [](std::string_view, int) {}, [](const OperationReport&) {});
     view.SetPortList({"ttyUSB1", "ttyUSB10"}, 1);  // the dialog's own rule would pick the last match
     view.SetBaudList({"2400", "4800", "9600", "19200"}, 3);
     EXPECT_EQ(view.PortSelection(), 0);
