@@ -4,6 +4,7 @@
 #include "app/ShellTexts.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
+#include "pages/TextChecks.h"
 #include "platform/Messages.h"
 
 namespace oxt {
@@ -71,7 +72,7 @@ void LoginController::OnOk() {
         End(Outcome::InputRefused, texts::kInputPassword(language));
         return;
     }
-    if (password.size() > 12 || password.size() < 4) {
+    if (const size_t length = CharCount(password); length > 12 || length < 4) {
         ShowError(texts::kPasswordLength(language));
         m_view.SelectPassword();
         End(Outcome::InputRefused, texts::kPasswordLength(language));

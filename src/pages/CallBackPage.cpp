@@ -1,5 +1,7 @@
 #include "pages/CallBackPage.h"
 
+#include "pages/TextChecks.h"
+
 namespace oxt {
 namespace {
 
@@ -67,11 +69,6 @@ const NumberListDef kCallBackList{.gridId = CallBackPage::kGrid,
                                   .lengthError = kLengthError,
                                   .columnTitle0 = kPositionTitle,
                                   .columnTitle1 = kNumberTitle};
-
-// The number at the start of a text; a text that does not start with a digit counts as 0.
-int LeadingNumber(std::string_view text) {
-    return !text.empty() && text[0] >= '0' && text[0] <= '9' ? TextToInt(text) : 0;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "pages/ForwardPage.h"
 
 #include "pages/DataExchange.h"
+#include "pages/TextChecks.h"
 
 namespace oxt {
 namespace {
@@ -72,7 +73,7 @@ const LocalText* NumberError(std::string_view number) {
     if (number.empty()) {
         return &kNumberMissing;
     }
-    if (number.size() > kMaxNumberLength) {
+    if (CharCount(number) > kMaxNumberLength) {
         return &kNumberTooLong;
     }
     std::string_view digits = number.front() == '+' ? number.substr(1) : number;

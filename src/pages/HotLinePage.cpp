@@ -1,5 +1,7 @@
 #include "pages/HotLinePage.h"
 
+#include "pages/TextChecks.h"
+
 namespace oxt {
 namespace {
 
@@ -150,15 +152,15 @@ bool HotLinePage::CheckInput() {
     if (!m_enabled) {
         return true;
     }
-    if (int time = TextToInt(m_time); m_timeOn && (time < 4 || time > 30)) {
+    if (int time = LeadingNumber(m_time); m_timeOn && (time < 4 || time > 30)) {
         ReportInputError(Tr(kTimeError), kTimeEdit);
         return false;
     }
-    if (int count = TextToInt(m_count); m_countOn && (count < 1 || count > 10)) {
+    if (int count = LeadingNumber(m_count); m_countOn && (count < 1 || count > 10)) {
         ReportInputError(Tr(kCountError), kCountEdit);
         return false;
     }
-    if (m_numberOn && m_number.size() > kMaxNumberLength) {
+    if (m_numberOn && CharCount(m_number) > kMaxNumberLength) {
         ReportInputError(Tr(kNumberError), kNumberEdit);
         return false;
     }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "params/ValueStore.h"
+
 namespace oxt {
 
 // Length limits on the pages count characters; texts are UTF-8, so continuation bytes do not count.
@@ -14,6 +16,12 @@ inline size_t CharCount(std::string_view text) {
         }
     }
     return n;
+}
+
+// The decimal number at the start of a text, as the pages read the numbers typed into them: a text
+// that does not start with a digit (a sign or a blank first) counts as 0.
+inline int LeadingNumber(std::string_view text) {
+    return !text.empty() && text[0] >= '0' && text[0] <= '9' ? TextToInt(text) : 0;
 }
 
 // True when the text is not empty and holds only "0" to "9".

@@ -1,5 +1,6 @@
 #include "pages/VolumePage.h"
 
+#include "pages/TextChecks.h"
 #include "platform/Messages.h"
 
 namespace oxt {
@@ -49,7 +50,7 @@ const LocalText* LevelError(const std::string& level, const LevelRule& rule) {
     if (level.empty()) {
         return &rule.missing;
     }
-    if (level.size() != 1) {
+    if (CharCount(level) != 1) {
         return &rule.length;
     }
     if (int value = TextToInt(level); value < 1 || value > rule.highest) {

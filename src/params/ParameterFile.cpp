@@ -86,6 +86,21 @@ constexpr std::array kExportOrder{
     ExportStep{Put::ValueIfSet, 9630},
 };
 
+// Whether a Transmit sends the stored text of an id as it is, rather than a number made from it
+// (16208, 16515, 2), a marker of its own (16547), a PIN text of the page (16548 to 16551) or nothing
+// at all (passwords, PIN settings and SIM binding read for display, the signal level, 16512, 16513).
+constexpr bool SendsStoredText(int id) {
+    for (const ExportStep& step : kExportOrder) {
+        const bool carriesText =
+            step.put == Put::Value || step.put == Put::ValueIfSet || step.put == Put::ValueIfOn;
+        const int last = step.last == 0 ? step.first : step.last;
+        if (carriesText && id >= step.first && id <= last) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr std::array<const char*, 5> kForwardKeys{"AT+CCFC0", "AT+CCFC1", "AT+CCFC2", "AT+CCFC3", "AT+CCFC4"};
 
 class Exporter {
@@ -373,11 +388,13 @@ bool IsSendableAtSetting(std::string_view key, const std::string& value) {
     return true;  // call waiting takes one character; the firmware version is only shown
 }
 
-// The first key whose value the import would take but could not send safely; empty when none.
+// The first key whose value the import would take and a Transmit would send, but not safely; empty
+// when none. Values only shown (or only turned into a number) are taken as read whatever they hold.
 std::string UnsendableEntry(const ProfileDocument& file, const std::vector<std::string>& paraKeys,
                             const std::vector<std::string>& atKeys) {
     for (const std::string& key : paraKeys) {
-        if (RuleFor(TextToInt(key)) != nullptr && !IsSendable(file.GetString(kParaSection, key))) {
+        const int id = TextToInt(key);
+        if (RuleFor(id) != nullptr && SendsStoredText(id) && !IsSendable(file.GetString(kParaSection, key))) {
             return key;
         }
     }
@@ -416,7 +433,8 @@ void ExportParameters(const ValueStore& store, ProfileDocument& file) {
     Exporter(store, file).Run();
 }
 
-bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry) {
+bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry,
+                      ImportScope scope) {
     std::vector<std::string> paraKeys;
     std::vector<std::string> atKeys;
     const bool hasPara = file.GetKeys(kParaSection, paraKeys);
@@ -431,7 +449,9 @@ bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::strin
         }
         return false;
     }
-    ResetToDefaults(store);
+    if (scope == ImportScope::WholeSetting) {
+        ResetToDefaults(store);
+    }
     for (const std::string& key : paraKeys) {
         ImportParameter(store, TextToInt(key), file.GetString(kParaSection, key));
     }
@@ -461,13 +481,13 @@ FileReport ExportParameterFile(const ValueStore& store, const std::string& path,
     return result;
 }
 
-FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report) {
+FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report, ImportScope scope) {
     FileReport result;
     ProfileDocument file;
     if (!file.Load(path)) {
         result.systemError = errno;
     }
-    result.ok = ImportParameters(store, file, &result.refusedEntry);
+    result.ok = ImportParameters(store, file, &result.refusedEntry, scope);
     if (report) {
         if (result.ok) {
             result.status = "Successfully imported from script file [" + FileNamePart(path) + "]!";

@@ -49,12 +49,27 @@ struct FileReport {
 // Writes the value store into the document in the order the terminal is to receive it.
 void ExportParameters(const ValueStore& store, ProfileDocument& file);
 
-// Resets the store's file-fed values to their defaults and fills it from the document; false, changing
-// nothing, when the document has neither parameters nor AT settings, or when a value it would take
-// could not travel to the terminal unchanged: a line end, a NUL byte or a double quote in a value (which
-// would end the command or its quoted value early), or a no-reply time that is not a number (it travels
-// unquoted). The key of that value then goes to refusedEntry.
-bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry = nullptr);
+// What an import changes besides the values the file carries.
+enum class ImportScope {
+    // A whole setting (a Receive, Open): the file-fed values the file does not carry go back to their
+    // defaults first, so nothing of the previous setting survives into the next Transmit.
+    WholeSetting,
+    // A read of a few values (one page's refresh): only the ids and AT settings the file carries change,
+    // and of an AT setting only the parts it fills (one forward, call waiting, the clock, the firmware
+    // version); every other value keeps what it held.
+    OnlyWhatWasRead,
+};
+
+// Fills the store from the document (after resetting its file-fed values to their defaults for a whole
+// setting); false, changing nothing, when the document has neither parameters nor AT settings, or when a
+// value that the import would take and a Transmit would send could not travel to the terminal
+// unchanged: a line end, a NUL byte or a double quote in a value (which would end the command or its
+// quoted value early), or a no-reply time that is not a number (it travels unquoted). The key of that
+// value then goes to refusedEntry. Values a Transmit never sends with their text (passwords and PIN
+// settings read for display, the signal level, the SIM binding, 16512 and 16513, the flags sent as
+// "1"/"0", the dial timeout sent as a number, the firmware version) are taken as read.
+bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry = nullptr,
+                      ImportScope scope = ImportScope::WholeSetting);
 
 // Exports into the file at path (expected absent or empty; keys already there are rewritten in place),
 // reading and writing the file once. With report set the file is the operator's script file: it is
@@ -64,6 +79,7 @@ FileReport ExportParameterFile(const ValueStore& store, const std::string& path,
 // Imports the file at path, reading it once; an unreadable file counts as one without data. With
 // report set the result carries the success line, the no-data message or the refusal naming the file
 // and the entry.
-FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report);
+FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report,
+                               ImportScope scope = ImportScope::WholeSetting);
 
 }  // namespace oxt

@@ -1,6 +1,42 @@
 #include "platform/PortNames.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <string_view>
+
 namespace oxt {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::string_view kDigestMarker = "_h";
+constexpr std::size_t kDigestDigits = 16;
+
+bool KeptAsItIs(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// What one byte of the name becomes. '_' is the escape, so it is doubled; after it comes either '_'
+// or two hexadecimal digits, which is what makes two names give two prefixes.
+std::string Escaped(char c, bool first) {
+    if (c == '_') {
+        return "__";
+    }
+    if (KeptAsItIs(c) && !(first && c == '.')) {
+        return std::string(1, c);
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    return {'_', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+}
+
+std::string DigestDigits(const std::string& portName) {
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(portName.data(), static_cast<qsizetype>(portName.size())),
+                                 QCryptographicHash::Sha256)
+            .toHex();
+    return std::string(digest.constData(), kDigestDigits);
+}
+
+}  // namespace
 
 std::string DevicePath(const std::string& portName) {
     if (!portName.empty() && portName.front() == '/') {
@@ -10,15 +46,24 @@ std::string DevicePath(const std::string& portName) {
 }
 
 std::string FilePrefix(const std::string& portName) {
-    std::string prefix = portName;
-    for (char& c : prefix) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '.' || c == '_' || c == '-';
-        if (!keep) {
-            c = '_';
-        }
+    std::string prefix;
+    for (std::size_t i = 0; i < portName.size(); ++i) {
+        prefix += Escaped(portName[i], i == 0);
     }
-    return prefix;
+    if (prefix.size() <= kMaxFilePrefix) {
+        return prefix;
+    }
+    // Cut between two escapes, never inside one, so the beginning still reads as the name's.
+    const std::size_t room = kMaxFilePrefix - kDigestMarker.size() - kDigestDigits;
+    std::string kept;
+    for (std::size_t i = 0; i < portName.size(); ++i) {
+        const std::string piece = Escaped(portName[i], i == 0);
+        if (kept.size() + piece.size() > room) {
+            break;
+        }
+        kept += piece;
+    }
+    return kept.append(kDigestMarker).append(DigestDigits(portName));
 }
 
 }  // namespace oxt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace oxt {
@@ -7,8 +8,16 @@ namespace oxt {
 // The device path of a port name: "/dev/" + name, unless the name is already an absolute path.
 std::string DevicePath(const std::string& portName);
 
-// The prefix of the per-port files (parameter file, AT log): the port name with every character
-// outside [A-Za-z0-9._-] replaced by '_', so a path such as "/dev/pts/3" names a file in one folder.
+// The longest file prefix, in bytes: with "ParaFile.txt" or "AtLog.txt" after it, it still fits a file
+// name.
+inline constexpr std::size_t kMaxFilePrefix = 200;
+
+// The prefix of the per-port files (parameter file, AT log, oxtctl's "{port}"): a file name that no
+// other port name gives, so two terminals never share a file. Letters, digits, '.' and '-' stay; '_'
+// becomes "__"; any other byte, and a '.' at the start (no hidden file, never "." or ".."), becomes '_'
+// and its two hexadecimal digits ("/dev/pts/3" -> "_2Fdev_2Fpts_2F3", "ttyUSB0" unchanged). A prefix
+// that would be longer than kMaxFilePrefix keeps its beginning and ends in "_h" and 16 hexadecimal
+// digits of a SHA-256 digest of the whole name.
 std::string FilePrefix(const std::string& portName);
 
 }  // namespace oxt

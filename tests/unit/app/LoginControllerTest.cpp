@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/LoginController.h"
+#include "app/LoginRules.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
 #include "support/EventLoop.h"
@@ -92,6 +93,10 @@ TEST_F(LoginControllerTest, InputErrorsAreRefusedBeforeAnyPortOpens) {
         {0, true, true, "123", "Error: The Software Password must be between 4 and 12 characters!", true},
         {1, true, true, "1234567890123", "Erro: A senha deve ter entre 4 e 12 caracteres!", true},
         {2, true, true, "123", "Error: La contraseña debe tener entre 4 y 12 caracteres!", true},
+        // Characters are counted, not bytes: three two-byte letters are too short, thirteen too long.
+        {0, true, true, "ção", "Error: The Software Password must be between 4 and 12 characters!", true},
+        {0, true, true, "ééééééééééééé", "Error: The Software Password must be between 4 and 12 characters!",
+         true},
     };
     Open(saved);
     for (const Case& c : cases) {
@@ -132,6 +137,19 @@ TEST_F(LoginControllerTest, AcceptedPasswordEndsTheDialogAndClosesThePort) {
     EXPECT_EQ(login->BaudText(), "19200");
     EXPECT_EQ(login->LanguageCode(), "1");
     EXPECT_EQ(login->Password(), "1234");
+}
+
+// Twelve two-byte characters are twelve characters: the password goes to the terminal as typed.
+TEST_F(LoginControllerTest, APasswordOfTwelveCharactersInTwentyFourBytesIsSent) {
+    Open(saved);
+    const std::string password = "çççççççççççç";
+    ASSERT_EQ(password.size(), 24u);
+    const std::string sent = Submit(password, 17 + password.size());
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_EQ(sent, login::PasswordCommand(password));
+    EXPECT_TRUE(login->Waiting());
+    pty.WritePeer("\r\nOK\r\n");
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return view.closedWithOk; }));
 }
 
 TEST_F(LoginControllerTest, RefusalInEachLanguageLeavesTheDialogOpenForAnotherTry) {

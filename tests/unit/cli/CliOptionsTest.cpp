@@ -92,9 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"login", "--port", "x", "--test-timing", "stepPacing=-1"}, "NAME=MILLISECONDS"}));
 
 TEST(CliOptions, OutputPathNamesEachPortByItsFilePrefix) {
-    EXPECT_EQ(OutputPathFor("site-{port}.txt", "/dev/pts/3"), "site-_dev_pts_3.txt");
+    EXPECT_EQ(OutputPathFor("site-{port}.txt", "/dev/pts/3"), "site-_2Fdev_2Fpts_2F3.txt");
     EXPECT_EQ(OutputPathFor("{port}/{port}.txt", "ttyUSB0"), "ttyUSB0/ttyUSB0.txt");
     EXPECT_EQ(OutputPathFor("plain.txt", "ttyUSB0"), "plain.txt");
+}
+
+// Two terminals whose names a plain replacement would merge still get two files, and a name cannot
+// turn "{port}" into a folder of its own.
+TEST(CliOptions, OutputPathsOfDistinctPortsAreDistinctFilesInTheGivenFolder) {
+    EXPECT_NE(OutputPathFor("out/{port}", "/x/a_b"), OutputPathFor("out/{port}", "/x/a/b"));
+    EXPECT_NE(OutputPathFor("out/{port}", "a b"), OutputPathFor("out/{port}", "a_b"));
+    for (const char* port : {"..", ".", "../x", "/"}) {
+        const std::string path = OutputPathFor("out/{port}", port);
+        EXPECT_EQ(path.find('/', 4), std::string::npos) << port << " -> " << path;
+        EXPECT_NE(path, "out/..");
+        EXPECT_NE(path, "out/.");
+    }
 }
 
 }  // namespace

@@ -114,13 +114,13 @@ TEST_F(AtLogFile, ANewPortNameStartsANewFileAndKeepsTheOld) {
     log->SetPortName("/dev/pts/3");
     log->LogNote("comm activated for reading");
     EXPECT_EQ(Contents("COM3AtLog.txt"), "05/14/2013 09:30:02 comm activated for reading\r\n");
-    EXPECT_EQ(Contents("_dev_pts_3AtLog.txt"), "05/14/2013 09:30:02 comm activated for reading\r\n");
+    EXPECT_EQ(Contents("_2Fdev_2Fpts_2F3AtLog.txt"), "05/14/2013 09:30:02 comm activated for reading\r\n");
 }
 
 TEST(AtLog, WithoutAFolderTheLogIsInTheCurrentFolder) {
     AtLog log;
     log.SetPortName("/dev/ttyUSB0");
-    EXPECT_EQ(log.FilePath(), "_dev_ttyUSB0AtLog.txt");
+    EXPECT_EQ(log.FilePath(), "_2Fdev_2FttyUSB0AtLog.txt");
 }
 
 TEST_F(AtLogFile, EntriesFromTwoThreadsStayWholeLines) {

@@ -17,8 +17,8 @@ TEST(LinkContext, PerPortFilePathsUseTheSafePrefix) {
     const std::pair<const char*, const char*> cases[] = {
         {"COM3", "/data/COM3ParaFile.txt"},
         {"ttyUSB0", "/data/ttyUSB0ParaFile.txt"},
-        {"/dev/pts/3", "/data/_dev_pts_3ParaFile.txt"},
-        {"/dev/serial/by-id/usb-x:1", "/data/_dev_serial_by-id_usb-x_1ParaFile.txt"},
+        {"/dev/pts/3", "/data/_2Fdev_2Fpts_2F3ParaFile.txt"},
+        {"/dev/serial/by-id/usb-x:1", "/data/_2Fdev_2Fserial_2Fby-id_2Fusb-x_3A1ParaFile.txt"},
     };
     for (const auto& [port, path] : cases) {
         LinkContext context;

@@ -115,6 +115,9 @@ TEST(ForwardPage, ChecksTheTickedNumbersInOrder) {
         {{"1234567890123456789", nullptr, nullptr, nullptr}, nullptr, 0},
         {{"+1234567890123456789", nullptr, nullptr, nullptr}, kTooLong, P::kUnconditionalNumber},
         {{"abcdefghijabcdefghij", nullptr, nullptr, nullptr}, kTooLong, P::kUnconditionalNumber},
+        // The length counts characters: 19 two-byte letters are not too long, only not digits.
+        {{"ééééééééééééééééééé", nullptr, nullptr, nullptr}, kCharacters, P::kUnconditionalNumber},
+        {{"éééééééééééééééééééé", nullptr, nullptr, nullptr}, kTooLong, P::kUnconditionalNumber},
         {{nullptr, "", "x", "+"}, kCharacters, P::kNotReachableNumber},  // not reachable first
         {{nullptr, "", "x", "1"}, kMissing, P::kBusyNumber},             // then busy
         {{nullptr, "2", "x", "1"}, kCharacters, P::kNoAnswerNumber},     // then no answer

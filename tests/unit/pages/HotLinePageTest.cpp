@@ -44,6 +44,16 @@ TEST(HotLinePage, ChecksTimeCountAndNumberInOrder) {
         {true, nullptr, nullptr, "", nullptr, 0},
         {true, "31", "11", "12345678901234567890", kTimeError, P::kTimeEdit},
         {true, "5", "11", "12345678901234567890", kCountError, P::kCountEdit},
+        // A number is read by its leading digits: a sign or a blank first is no digit.
+        {true, " 5", nullptr, nullptr, kTimeError, P::kTimeEdit},
+        {true, "+5", nullptr, nullptr, kTimeError, P::kTimeEdit},
+        {true, nullptr, " 5", nullptr, kCountError, P::kCountEdit},
+        {true, nullptr, "+1", nullptr, kCountError, P::kCountEdit},
+        {true, "05s", "10x", nullptr, nullptr, 0},
+        // The length counts characters, not bytes.
+        {true, nullptr, nullptr, "ção1234567890123456", nullptr, 0},
+        {true, nullptr, nullptr, "ééééééééééééééééééé", nullptr, 0},
+        {true, nullptr, nullptr, "éééééééééééééééééééé", kNumberError, P::kNumberEdit},
     };
     for (const auto& c : cases) {
         Fixture f;

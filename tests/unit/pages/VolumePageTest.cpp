@@ -32,6 +32,11 @@ TEST(VolumePage, ChecksTheLevelsInOrder) {
         {false, "", true, "07", "Error: The RX level must be 1 character!", P::kRxEdit},
         {false, "", true, "0", "Error: The RX level must be between 1 and 7!", P::kRxEdit},
         {true, "6", true, "8", "Error: The TX level must be between 1 and 5!", P::kTxEdit},
+        // One character of two bytes has the length of a level, not its value.
+        {true, "é", false, "", "Error: The TX level must be between 1 and 5!", P::kTxEdit},
+        {true, "éé", false, "", "Error: The TX level must be 1 characteres!", P::kTxEdit},
+        {false, "", true, "ç", "Error: The RX level must be between 1 and 7!", P::kRxEdit},
+        {false, "", true, "2ç", "Error: The RX level must be 1 character!", P::kRxEdit},
     };
     for (const auto& c : cases) {
         Fixture f;

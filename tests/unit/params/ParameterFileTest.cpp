@@ -528,7 +528,7 @@ TEST(ParameterFile, ExportThenImportGivesBackTheStore) {
 
 TEST(ParameterFile, PathsAndFileNames) {
     EXPECT_EQ(ParameterFilePath("/opt/oxt/", "COM3"), "/opt/oxt/COM3ParaFile.txt");
-    EXPECT_EQ(ParameterFilePath("/opt/oxt", "_dev_pts_3"), "/opt/oxt/_dev_pts_3ParaFile.txt");
+    EXPECT_EQ(ParameterFilePath("/opt/oxt", "_2Fdev_2Fpts_2F3"), "/opt/oxt/_2Fdev_2Fpts_2F3ParaFile.txt");
     EXPECT_EQ(FileNamePart("/home/op/configs/shop.txt"), "shop.txt");
     EXPECT_EQ(FileNamePart("shop.txt"), "shop.txt");
 }

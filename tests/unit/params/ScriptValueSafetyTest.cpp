@@ -71,8 +71,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "[ATCMD]\r\nAT+CCFC2=\"2,3,\"55860\",129,7,,,20;+CFUN=0\"\r\n", "AT+CCFC2"},
         UnsafeCase{"FieldAfterTheNoReplyTime", "[ATCMD]\r\nAT+CCFC2=\"2,3,\"55860\",129,7,,,20,1\"\r\n",
                    "AT+CCFC2"},
-        UnsafeCase{"NulInAForwardNumber", "[ATCMD]\r\nat+ccfc1=\"1,3,\"55\0;\",129\"\r\n"s, "at+ccfc1"}),
+        UnsafeCase{"NulInAForwardNumber", "[ATCMD]\r\nat+ccfc1=\"1,3,\"55\0;\",129\"\r\n"s, "at+ccfc1"},
+        // Sent only when not empty or only under another flag, but sent as stored all the same.
+        UnsafeCase{"QuoteInTheHotLineNumber", "9630=\"55\";+CFUN=0;\"\"\r\n", "9630"},
+        UnsafeCase{"QuoteInTheCspNumber", "16542=\"2\"5\"\r\n", "16542"},
+        UnsafeCase{"NulInAnOutgoingTimeLimit", "16209=\"60\0\"\r\n"s, "16209"},
+        UnsafeCase{"QuoteInTheCallBackTime", "16539=\"2\"0\"\r\n", "16539"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Values a Transmit never sends with their text: shown only, or sent as a number made from them.
+struct NeverSentCase {
+    const char* name;
+    int id;
+    std::string value;  // as the file holds it between its quotes
+    std::string stored;
+};
+
+class NeverSentValue : public ::testing::TestWithParam<NeverSentCase> {};
+
+TEST_P(NeverSentValue, IsTakenAsReadAndNoTransmitCarriesIt) {
+    const NeverSentCase& c = GetParam();
+    ProfileDocument file;
+    file.Parse("[PARA]\r\n33=\"01\"\r\n" + std::to_string(c.id) + "=\"" + c.value + "\"\r\n");
+    ValueStore store;
+    std::string refused;
+    ASSERT_TRUE(ImportParameters(store, file, &refused)) << refused;
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(store.Get(c.id), c.stored);
+    EXPECT_EQ(store.Get(33), "01");
+
+    ProfileDocument exported;
+    ExportParameters(store, exported);
+    std::vector<std::string> keys;
+    exported.GetKeys(kParaSection, keys);
+    for (const std::string& key : keys) {
+        const std::string value = exported.GetString(kParaSection, key);
+        EXPECT_EQ(value.find_first_of("\"\0"s), std::string::npos) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NeverSentValue,
+                         ::testing::Values(NeverSentCase{"GeneralPassword", 32, "ab\"cd", "ab\"cd"},
+                                           NeverSentCase{"StartUpPinLock", 6000, "0\"1", "0\"1"},
+                                           NeverSentCase{"PinShownOnly", 6002, "12\0#"s, "12\0#"s},
+                                           NeverSentCase{"FixedPin", 6004, "\"9\"", "\"9\""},
+                                           NeverSentCase{"UseRandomPin", 6005, "1\0"s, "1\0"s},
+                                           NeverSentCase{"SimBinding", 7000, "0\"", "0\""},
+                                           NeverSentCase{"SimSerialNumber", 7001,
+                                                         "8955\"0312\0x3456789012345"s,
+                                                         "8955\"0312\0x34567890"s},
+                                           NeverSentCase{"CallBackHeader", 16512, "x\"y", "x\"y"},
+                                           NeverSentCase{"CallBackHeader1808", 16513, "\0\""s, "\0\""s},
+                                           NeverSentCase{"StartUpLockState", 16550, "01\"", "01\""},
+                                           NeverSentCase{"SignalLevel", 18002, "2\"3", "2\"3"},
+                                           // Sent as "1"/"0" or as a digit made from the value.
+                                           NeverSentCase{"OutgoingTimeOn", 16208, "1\"", "1\""},
+                                           NeverSentCase{"IncomingTimeOn", 16515, "1\0"s, "1\0"s},
+                                           NeverSentCase{"DialTimeout", 2, "5\";+CFUN=0", "5\";+CFUN=0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptValueSafety, ValuesTheImportDoesNotTakeOrThatTravelUnchangedAreAccepted) {
     ProfileDocument file;
