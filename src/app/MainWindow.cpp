@@ -403,7 +403,9 @@ void MainWindow::OnReadSuccess() {
 void MainWindow::EndRead(Outcome outcome, std::string text) {
     // What the link recorded before a failure still reaches the pages.
     const std::string path = ParameterFilePath();
-    const FileReport imported = ImportParameterFile(m_store, path, false);
+    // A single page's refresh changes only what it read; the other pages keep what they hold.
+    const FileReport imported = ImportParameterFile(
+        m_store, path, false, m_singlePage ? ImportScope::OnlyWhatWasRead : ImportScope::WholeSetting);
     if (imported.ok) {
         ReloadPages();
     } else if (outcome == Outcome::Done) {
@@ -413,7 +415,9 @@ void MainWindow::EndRead(Outcome outcome, std::string text) {
             text = Format(texts::kReadValueUnsendable, imported.refusedEntry.c_str());
             outcome = Outcome::TerminalRefused;
         } else {
-            const int error = imported.systemError != 0 ? imported.systemError : ENODATA;
+            const int error = imported.systemError != 0                         ? imported.systemError
+                              : QFileInfo::exists(QString::fromStdString(path)) ? ENODATA
+                                                                                : ENOENT;
             text = Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error));
             outcome = Outcome::FileError;
         }

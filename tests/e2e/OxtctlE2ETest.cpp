@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -315,15 +316,26 @@ TEST_F(OxtctlE2E, AParameterFileThatCannotBeWrittenFailsTheReadInsteadOfPassingF
     SimProcess sim;
     ASSERT_TRUE(sim.Started());
     // A folder in the parameter file's place: neither deleted nor written as a file.
-    ASSERT_TRUE(
-        QDir().mkpath(QString::fromStdString(Path("data/" + FilePrefix(sim.PtyPath()) + "ParaFile.txt/x"))));
+    const std::string blocked = Path("data/" + FilePrefix(sim.PtyPath()) + "ParaFile.txt/x");
+    // The first receive's file may be there: pseudo-terminal numbers are reused.
+    QFile::remove(QString::fromStdString(Path("data/" + FilePrefix(sim.PtyPath()) + "ParaFile.txt")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked))) << blocked;
     const std::string out = Path("out.txt");
     const OxtctlRun receive =
         Run(Args({"receive", "--port", sim.PtyPath(), "--password", "1234", "--out", out, "--json"}));
     EXPECT_EQ(receive.exitCode, 4) << receive.out << receive.err;
     const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(receive.out)).object();
     EXPECT_EQ(result["ports"].toArray().at(0).toObject()["outcome"].toString(), "file-error") << receive.out;
-    EXPECT_NE(receive.err.find("ParaFile.txt"), std::string::npos) << receive.err;
+    EXPECT_NE(result["ports"]
+                  .toArray()
+                  .at(0)
+                  .toObject()["failure"]
+                  .toObject()["text"]
+                  .toString()
+                  .toStdString()
+                  .find("ParaFile.txt"),
+              std::string::npos)
+        << receive.out;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
 
     const OxtctlRun verify =

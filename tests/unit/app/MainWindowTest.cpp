@@ -718,9 +718,6 @@ TEST_F(MainWindowTest, ExitClosesTheDialogWhenNoTaskRuns) {
     EXPECT_TRUE(view.closed);
 }
 
-}  // namespace
-}  // namespace oxt
-
 // ---- Every operation ends with exactly one report, whatever way it ends ----
 
 class MainWindowReportTest : public MainWindowTest {
@@ -772,7 +769,7 @@ TEST_F(MainWindowReportTest, ARefreshDuringAReadLeavesItsListsAlone) {
     window->RefreshSinglePage(lists);
     EXPECT_EQ(context.ReadRequest().ids, ids);
     Deliver(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(ReadFailure::Parameter), 33);
-    ExpectOneReport(Operation::Receive, Outcome::TerminalRefused, "Error:Fail to read");
+    ExpectOneReport(Operation::Receive, Outcome::TerminalRefused, "Error:Fail to read", 2);
 }
 
 TEST_F(MainWindowReportTest, ATransmitRefusedByAPageNamesThePage) {
@@ -823,3 +820,6 @@ TEST_F(MainWindowReportTest, ASaveIntoAMissingFolderIsAFileError) {
     QCoreApplication::sendPostedEvents();
     ExpectOneReport(Operation::SaveFile, Outcome::FileError, "site.txt");
 }
+
+}  // namespace
+}  // namespace oxt
