@@ -10,10 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,62 @@ TEST_F(OxtctlE2E, AParameterFileThatCannotBeWrittenFailsTheReadInsteadOfPassingF
     const OxtctlRun verify =
         Run(Args({"verify", "--port", sim.PtyPath(), "--password", "1234", "--in", file}));
     EXPECT_EQ(verify.exitCode, 4) << "the terminal's settings are unknown: " << verify.out << verify.err;
+}
+
+// A terminal with random settings of the kinds the pages keep: every master box on or off, number lists
+// full, empty or partly filled, the call back list likewise.
+std::vector<std::string> RandomTerminalArgs(unsigned seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::string> args = test::PopulatedTerminalArgs();
+    auto param = [&](int id, const std::string& value) {
+        args.push_back("--param");
+        args.push_back(std::to_string(id) + "=" + value);
+    };
+    for (int id : {33, 5, 35, 3000, 16560, 5000, 18004, 8000, 9000, 4000, 1001, 9400, 16541, 16546, 18007,
+                   16517, 9600, 18000, 18001}) {
+        param(id, pick(2) != 0 ? "01" : "00");
+    }
+    auto fill = [&](int first, int size, int least) {
+        const int count = std::max(least, std::array{0, size, pick(size + 1)}[static_cast<size_t>(pick(3))]);
+        for (int i = 0; i < size; ++i) {
+            param(first + i,
+                  i < count ? std::to_string(1000 + pick(9000)) + std::to_string(pick(100000)) : "");
+        }
+    };
+    for (int first : {3001, 8001, 9001, 4001}) {
+        fill(first, 50, 0);
+    }
+    fill(17000, 600, 1);  // the Call Back page refuses an empty list while it is on
+    return args;
+}
+
+// What a Transmit of a file writes, a verify of the same file against the same terminal must find.
+TEST_F(OxtctlE2E, VerifyAfterTransmitPassesForEveryValidSetting) {
+    // (tests/data/params/full_export.txt is the engine's file, not a setting: its PIN entries are empty.)
+    std::vector<std::string> files = {ReceivePopulated("populated.txt")};
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SimProcess source(RandomTerminalArgs(seed));
+        ASSERT_TRUE(source.Started());
+        const std::string file = Path("random-" + std::to_string(seed) + ".txt");
+        const OxtctlRun received =
+            Run(Args({"receive", "--port", source.PtyPath(), "--password", "1234", "--out", file}));
+        ASSERT_EQ(received.exitCode, 0) << received.out << received.err;
+        if (received.err.find("Warning") == std::string::npos) {
+            files.push_back(file);  // a setting every page accepts
+        }
+    }
+    ASSERT_GE(files.size(), 4u) << "too few generated settings were accepted by every page";
+    for (const std::string& file : files) {
+        SimProcess terminal;
+        ASSERT_TRUE(terminal.Started());
+        const OxtctlRun transmit =
+            Run(Args({"transmit", "--port", terminal.PtyPath(), "--password", "1234", "--in", file}));
+        ASSERT_EQ(transmit.exitCode, 0) << file << transmit.out << transmit.err;
+        const OxtctlRun verify =
+            Run(Args({"verify", "--port", terminal.PtyPath(), "--password", "1234", "--in", file}));
+        EXPECT_EQ(verify.exitCode, 0) << file << "\n" << verify.out << verify.err;
+    }
 }
 
 TEST_F(OxtctlE2E, ARefusedWriteIsNamedWithItsPage) {
