@@ -160,6 +160,19 @@ bool CompletesAnyway(Fault fault) {
     return Succeeds(fault) || fault == Fault::LongLine;
 }
 
+// The outcome an operation that the fault stops reports.
+Outcome ExpectedOutcome(Fault fault) {
+    switch (fault) {
+        case Fault::HangUp:
+            return Outcome::PortUnavailable;
+        case Fault::Refused:
+        case Fault::CmeError:
+            return Outcome::TerminalRefused;
+        default:
+            return Outcome::NoAnswer;  // silence, random bytes, a reply after the watchdog
+    }
+}
+
 // The simulator's options that put the fault on command n.
 std::vector<std::string> FaultArgs(Fault fault, int n) {
     const std::string at = std::to_string(n);
@@ -317,6 +330,7 @@ class FaultMatrix : public testing::TestWithParam<Cell> {
     bool RunMainOp(Op op, std::chrono::milliseconds limit = kWatchdog + kMargin) {
         view.boxes.clear();
         view.waitTexts.clear();
+        view.reports.clear();
         switch (op) {
             case Op::Receive:
                 window->OnReceive();
@@ -423,6 +437,7 @@ class FaultMatrix : public testing::TestWithParam<Cell> {
 
     bool RunLogin() {
         loginView.boxes.clear();
+        loginView.reports.clear();
         loginView.closedWithOk = false;
         login->OnOk();
         // Past the verdict, a time-out must not add a second message: wait the timer out as well.
@@ -527,6 +542,15 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
 
     EXPECT_EQ(succeeded,
               CompletesAnyway(cell.fault) || (cell.op == Op::PasswordChange && cell.at == At::End));
+    // The one report says what happened: done only when the whole operation was, the fault's kind else.
+    const std::vector<OperationReport>& reports = cell.op == Op::Login ? loginView.reports : view.reports;
+    ASSERT_EQ(reports.size(), 1u) << "one report ends the operation";
+    const bool whollyDone = CompletesAnyway(cell.fault);
+    EXPECT_EQ(reports[0].outcome == Outcome::Done, whollyDone)
+        << OutcomeName(reports[0].outcome) << ": " << reports[0].text;
+    if (!whollyDone) {
+        EXPECT_EQ(reports[0].outcome, ExpectedOutcome(cell.fault)) << OutcomeName(reports[0].outcome);
+    }
     const std::string expected = ExpectedMessage(cell.op, cell.fault, cell.at);
     if (expected.empty()) {
         EXPECT_TRUE(boxes.empty()) << boxes.front().text;
