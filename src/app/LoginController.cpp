@@ -78,6 +78,12 @@ void LoginController::OnOk() {
         End(Outcome::InputRefused, texts::kPasswordLength(language));
         return;
     }
+    if (!IsSendableSecret(password)) {
+        ShowError(kSecretUnsendable(language));
+        m_view.SelectPassword();
+        End(Outcome::InputRefused, kSecretUnsendable(language));
+        return;
+    }
 
     m_baudText = login::BaudRates()[static_cast<size_t>(baud)];
     m_portName = m_ports[static_cast<size_t>(port)];

@@ -15,6 +15,7 @@
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
+#include "pages/TextChecks.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
 #include "platform/Messages.h"
@@ -499,6 +500,10 @@ void MainWindow::StartWriteTask() {
         auto accept = [this](std::string_view text) {
             if (text.empty()) {
                 MessageBox(texts::kMustInputPassword, texts::kBoxTitle, MB_ICONERROR);
+                return false;
+            }
+            if (!IsSendableSecret(text)) {
+                MessageBox(kSecretUnsendable(Language()), texts::kBoxTitle, MB_ICONERROR);
                 return false;
             }
             return true;

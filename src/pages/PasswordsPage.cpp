@@ -216,6 +216,8 @@ bool PasswordsPage::CheckSoftwarePasswords() {
         ReportInputError(Tr(kMismatch), kNewPassword);
     } else if (newLength > kSoftwareMax || newLength < kSoftwareMin) {
         ReportInputError(Tr(kNewLength), kNewPassword);
+    } else if (!IsSendableSecret(m_newPassword)) {
+        ReportInputError(Tr(kSecretUnsendable), kNewPassword);
     } else if (m_oldPassword != m_host.SoftwarePassword()) {
         ReportInputError(Tr(kOldInvalid), kOldPassword);
     } else {
@@ -254,6 +256,11 @@ void PasswordsPage::SetGeneralPassword() {
     }
     if (CharCount(m_generalPassword) > kGeneralMax) {
         ReportInputError(Tr(kGeneralTooLong), kGeneralPassword);
+        m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
+        return;
+    }
+    if (!IsSendableSecret(m_generalPassword)) {
+        ReportInputError(Tr(kSecretUnsendable), kGeneralPassword);
         m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
         return;
     }

@@ -246,6 +246,9 @@ TEST_P(OxtctlFailures, EachGivesItsExitCodeAndMessage) {
               std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("out.txt"))))
         << "no file from a failed receive";
+    if (c.exitCode == 2) {
+        EXPECT_TRUE(sim.Commands().empty()) << "refused before anything was sent";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,6 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 3,
                                 "Error: Can`t open Port:  /dev/oxt-no-such-port !",
                                 "port-unavailable"},
+                    FailureCase{
+                        "PasswordWithALineBreak",
+                        {},
+                        {"--password", "12\r34"},
+                        false,
+                        2,
+                        "Error: A password must not hold a line break, a NUL character or a double quote!",
+                        "bad-input"},
                     FailureCase{"PasswordTooShort",
                                 {},
                                 {"--password", "12"},

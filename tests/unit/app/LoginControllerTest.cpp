@@ -80,7 +80,7 @@ TEST_F(LoginControllerTest, InputErrorsAreRefusedBeforeAnyPortOpens) {
         int language;  // list index
         bool port;
         bool baud;
-        const char* password;
+        std::string password;
         const char* message;
         bool selectsPassword;
     };
@@ -97,6 +97,18 @@ TEST_F(LoginControllerTest, InputErrorsAreRefusedBeforeAnyPortOpens) {
         {0, true, true, "ção", "Error: The Software Password must be between 4 and 12 characters!", true},
         {0, true, true, "ééééééééééééé", "Error: The Software Password must be between 4 and 12 characters!",
          true},
+        // A line end or NUL would split the login command, a quote would end its value.
+        {0, true, true, "12\r34",
+         "Error: A password must not hold a line break, a NUL character or a double quote!", true},
+        {0, true, true, "1234\n",
+         "Error: A password must not hold a line break, a NUL character or a double quote!", true},
+        {1, true, true, "12\"34",
+         "Erro: A senha não pode conter quebra de linha, caractere NUL ou aspas duplas!", true},
+        {2, true, true,
+         std::string("12\0"
+                     "34",
+                     5),
+         "Error: La contraseña no puede contener saltos de línea, caracteres NUL ni comillas dobles!", true},
     };
     Open(saved);
     for (const Case& c : cases) {
@@ -115,6 +127,9 @@ TEST_F(LoginControllerTest, InputErrorsAreRefusedBeforeAnyPortOpens) {
         EXPECT_FALSE(context.Port().IsOpen()) << c.message;
         EXPECT_FALSE(login->Waiting());
         EXPECT_EQ(context.Language(), c.language + 1) << "the chosen language applies to the messages";
+        ASSERT_FALSE(view.reports.empty());
+        EXPECT_EQ(view.reports.back().outcome, Outcome::InputRefused);
+        EXPECT_EQ(view.reports.back().text, c.message);
     }
     EXPECT_EQ(pty.SlaveInputQueued(), 0) << "nothing reached the terminal";
 }

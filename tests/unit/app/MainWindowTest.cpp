@@ -554,11 +554,13 @@ TEST_F(MainWindowTest, TransmitExportsWhatThePagesSavedAndAsksForTheWrite) {
 
 TEST_F(MainWindowTest, TransmitWithoutAHeldPasswordAsksForItFirst) {
     context.SetSoftwarePassword("");
-    view.passwordAttempts = {"", "4321"};
+    view.passwordAttempts = {"", "12\"34", "4321"};
     window->OnTransmit();
     EXPECT_EQ(view.passwordDialogs, 1);
-    ASSERT_FALSE(view.boxes.empty());
+    ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[0].text, "You must input the passw!");
+    EXPECT_EQ(view.boxes[1].text,
+              "Error: A password must not hold a line break, a NUL character or a double quote!");
     EXPECT_EQ(view.boxes[0].title, "OXT Manager");
     EXPECT_EQ(context.SoftwarePassword(), "4321");
     EXPECT_TRUE(window->ControlsLocked());

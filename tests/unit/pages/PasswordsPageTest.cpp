@@ -153,6 +153,34 @@ TEST_F(PasswordsPageTest, AValidChangeSetsThePendingPasswordsAndSubmitsTheTask) 
     EXPECT_EQ(controls.GetText(P::kOldPassword), "1234") << "the fields keep their text";
 }
 
+TEST_F(PasswordsPageTest, APasswordThatCouldLeaveItsCommandIsRefusedBeforeAnythingIsSent) {
+    const std::string kText =
+        "Error: A password must not hold a line break, a NUL character or a double quote!";
+    for (const std::string& bad : {std::string("12\r34"), std::string("1234\n"), std::string("12\"4"),
+                                   std::string("12\0"
+                                               "34",
+                                               5)}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        host.boxes.clear();
+        host.shownPages.clear();
+        host.failures.clear();
+        TickChangeSoftware();
+        TypeSoftware("1234", bad, bad);
+        page.OnClicked(P::kSoftwareConfirm);
+        ExpectInputError(kText, P::kNewPassword);
+        ASSERT_EQ(host.failures.size(), 1u);
+        EXPECT_EQ(host.failures[0].outcome, Outcome::InputRefused);
+
+        host.boxes.clear();
+        host.shownPages.clear();
+        controls.SetChecked(P::kChangeSoftware, false);
+        page.OnClicked(P::kChangeSoftware);
+        controls.SetText(P::kGeneralPassword, bad);
+        page.OnClicked(P::kGeneralConfirm);
+        ExpectInputError(kText, P::kGeneralPassword);
+    }
+}
+
 TEST_F(PasswordsPageTest, APortThatDoesNotOpenIsReportedAndNoTaskIsSubmitted) {
     host.portOpens = false;
     host.portName = "COM7";
