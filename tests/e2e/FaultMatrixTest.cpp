@@ -686,6 +686,31 @@ TEST_F(FaultMatrix, ATerminalKilledWhileTheEnginePacesEndsTheReceiveAtOnce) {
     EXPECT_FALSE(window->ControlsLocked());
 }
 
+// A final "OK" that answers no command comes after the fifth read's answer: the sixth read takes it,
+// finds no value in front of it and ends the Receive naming its parameter; no value moves to another id.
+TEST_F(FaultMatrix, AStrayFinalOkEndsTheReceiveNamingTheParameterAndShiftsNoValue) {
+    std::vector<std::string> args = test::PopulatedTerminalArgs();
+    std::map<int, std::string> terminal = sim::TerminalState::Defaults().params;
+    for (size_t i = 1; i < args.size(); i += 2) {
+        const auto eq = args[i].find('=');
+        terminal[std::stoi(args[i].substr(0, eq))] = args[i].substr(eq + 1);
+    }
+    args.insert(args.end(), {"--unsolicited", "5:OK"});
+    test::SimProcess sim(args);
+    ASSERT_TRUE(sim.Started());
+    OpenWindow(sim.PtyPath());
+    ASSERT_TRUE(RunMainOp(Op::Receive));
+    EXPECT_FALSE(MainOpCompleted(Op::Receive));
+    const std::vector<int> read = ReadIds(sim.Commands());
+    ASSERT_EQ(read.size(), 6u) << "the Receive ends at the read that took the stray OK";
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_TRUE(std::regex_match(view.boxes.front().text, std::regex("Error:Fail to read .+!")))
+        << view.boxes.front().text;
+    for (size_t i = 0; i + 1 < read.size(); ++i) {
+        EXPECT_EQ(window->Store().Get(read[i]), terminal.at(read[i])) << "parameter " << read[i];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, testing::ValuesIn(AllCells()),
                          [](const testing::TestParamInfo<Cell>& info) {
                              return std::string(OpName(info.param.op)) + "_" + FaultName(info.param.fault) +
