@@ -892,6 +892,11 @@ void MainWindow::OnMessage(Message& m) {
         case WM_TASK_BEGIN_NOTIFY:
             m_context.SetPendingWrite(false);
             m_watchdog.start(static_cast<int>(m_context.Timings().responseWatchdog.count()));
+            // A line that went down between two steps (no watchdog running) was told while no task
+            // waited; the task waits again now.
+            if (m_context.Port().LineDown()) {
+                OnLineDown();
+            }
             break;
         case WM_TASK_END_NOTIFY:
             m_watchdog.stop();

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "link/AtLog.h"
 #include "link/CommandPort.h"
+#include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/ReadLists.h"
 #include "link/TaskRequest.h"
@@ -380,17 +383,23 @@ void CCommThread::ReadStepRun(const std::string* line, Answer answer) {
             SendNextReadId(true);
             return;
         case kReadIds:
-            if (answer == Answer::Error) {
-                EndRead(WM_READ_PARA_ERR_NOTIFY, 3, TextToInt(m_currentId));
+            // A final OK without the value line in front of it (lost, garbled, or an "OK" that
+            // belongs to no command) is no answer: taking it would record nothing for this id and
+            // give this id's value to the next one.
+            if (answer == Answer::Error || (answer == Answer::Ok && !m_valueRead)) {
+                FailRead(ReadFailure::Parameter, TextToInt(m_currentId));
             } else if (answer == Answer::Ok) {
                 SendNextReadId(false);
             } else if (line != nullptr && StartsNoCase(*line, kRparAnswer)) {
                 RecordParameterAnswer(m_file, TextToInt(m_currentId), ValueAfterColon(*line));
+                m_valueRead = true;
             }
             return;
         case kReadQueries: {
-            if (answer == Answer::Error) {
-                EndRead(WM_READ_PARA_ERR_NOTIFY, 4, static_cast<intptr_t>(m_queryIndex));
+            // Every query asks for a value (call waiting and a forward that is off answer with their
+            // status too), so a final OK with no answer line is a failed query, not an empty value.
+            if (answer == Answer::Error || (answer == Answer::Ok && m_answerNumber == 0)) {
+                FailRead(ReadFailure::AtQuery, static_cast<intptr_t>(m_queryIndex));
             } else if (answer == Answer::Ok) {
                 if (m_queryIndex + 1 < m_queryCount) {
                     SendQuery(m_queryIndex + 1);
@@ -426,8 +435,9 @@ void CCommThread::SendNextReadId(bool first) {
             continue;
         }
         m_currentId = entry;
+        m_valueRead = false;
         if (!SendBuilt(BuildParaRead(entry))) {
-            EndRead(WM_READ_PARA_ERR_NOTIFY, 3, TextToInt(m_currentId));
+            FailRead(ReadFailure::Parameter, TextToInt(m_currentId));
             return;
         }
         const std::size_t position = m_readIndex - m_readSkipped - (first ? 0 : 1);
@@ -452,15 +462,30 @@ void CCommThread::SendQuery(std::size_t index) {
     m_answerNumber = 0;
     const AtQuery& query = m_context.ReadRequest().atQueries[index];
     if (!SendBuilt(BuildPair(query.command, query.argument))) {
-        EndRead(WM_READ_PARA_ERR_NOTIFY, 4, static_cast<intptr_t>(index));
+        FailRead(ReadFailure::AtQuery, static_cast<intptr_t>(index));
         return;
     }
     NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, 4, static_cast<intptr_t>(index + 1));
 }
 
+void CCommThread::FailRead(ReadFailure failure, intptr_t item) {
+    EndRead(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(failure), item);
+}
+
 void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     // The main window imports the file when it gets the result, so the file is complete before then.
-    m_file.Save(m_filePath);
+    // A read whose file could not be written has delivered nothing: it fails, with the system's reason.
+    // A read that failed already keeps its own failure.
+    errno = 0;
+    if (!m_file.Save(m_filePath)) {
+        const int error = errno != 0 ? errno : EIO;
+        m_context.LogNote("parameter file not saved: " + std::string(std::strerror(error)) + "\n");
+        if (msg == WM_READ_PARA_SUCCESS_NOTIFY) {
+            msg = WM_READ_PARA_ERR_NOTIFY;
+            wParam = static_cast<uintptr_t>(ReadFailure::ParameterFile);
+            lParam = error;
+        }
+    }
     m_file = ProfileDocument();
     EndTask();
     NotifyMain(msg, wParam, lParam);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/LinkCodes.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProfileDocument.h"
 #include "platform/SyncPrimitives.h"
@@ -96,6 +97,7 @@ class CCommThread final : public MessageTarget {
     void StartQueries();
     void SendQuery(std::size_t index);
     void EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    void FailRead(ReadFailure failure, intptr_t item);
     void ResetReadCounters();
 
     // Write task.
@@ -140,6 +142,7 @@ class CCommThread final : public MessageTarget {
     std::size_t m_readCount = 0;
     std::size_t m_readSkipped = 0;
     std::string m_currentId;
+    bool m_valueRead = false;  // the current id's "+RPAR" line has come
     std::string m_readMode;
     std::size_t m_queryIndex = 0;
     std::size_t m_queryCount = 0;

@@ -96,12 +96,24 @@ uint32_t SerialPort::ReadData(void* buffer, uint32_t max) {
         return 0;
     }
     const int queued = m_device.InputQueued();
+    if (queued < 0 && m_open.load()) {
+        ReportLineDown();  // the device can no longer tell: it has gone
+    }
     if (queued <= 0) {
         return 0;
     }
     const auto wanted = std::min<uint32_t>(max, static_cast<uint32_t>(queued));
     const ssize_t n = m_device.Read(buffer, wanted);
-    return n > 0 ? static_cast<uint32_t>(n) : 0;
+    if (n < 0) {
+        // A read that fails (EIO, ENXIO, ENODEV: the device was removed or hung up) while the
+        // channel is open: left alone, the read thread would see the bytes queued and notify for ever.
+        if (m_open.load()) {
+            ReportLineDown();
+            m_device.Wake();
+        }
+        return 0;
+    }
+    return static_cast<uint32_t>(n);
 }
 
 void SerialPort::WriteAsync(const void* data, uint32_t length) {
@@ -138,13 +150,27 @@ void SerialPort::Reinitialise() {
     m_spareReleased = 1;
 }
 
+void SerialPort::ReportLineDown() {
+    if (m_lineDown.exchange(true)) {
+        return;
+    }
+    // Nobody will see the transmitter idle again: let a waiting writer give up instead of holding
+    // the write lock for ever.
+    m_transmitterIdle.Release();
+    if (MessageTarget* owner = m_owner.load()) {
+        owner->Post(WM_COMMNOTIFY, CN_EVENT, 0);
+    }
+}
+
 void SerialPort::ReadLoop() {
-    bool lineDown = false;
-    while (m_open.load()) {
+    // A terminal device that polls readable with nothing to read has reached its end (the far side
+    // closed): twice in a row, so that a wake-up racing a read is not taken for it.
+    int readableButEmpty = 0;
+    while (m_open.load() && !m_lineDown.load()) {
         const int in = m_device.InputQueued();
         const int out = m_device.OutputQueued();
         if (in < 0 || out < 0) {
-            lineDown = true;
+            ReportLineDown();
             break;
         }
         if (in == 0) {
@@ -153,30 +179,27 @@ void SerialPort::ReadLoop() {
             }
             const SerialDevice::WaitResult r = m_device.Wait(-1);
             if (r == SerialDevice::WaitResult::HangUp || r == SerialDevice::WaitResult::Error) {
-                lineDown = true;
+                ReportLineDown();
                 break;
             }
             if (r == SerialDevice::WaitResult::Interrupted) {
                 break;
             }
+            readableButEmpty = r == SerialDevice::WaitResult::Readable ? readableButEmpty + 1 : 0;
+            if (readableButEmpty > 1 && m_device.InputQueued() == 0) {
+                ReportLineDown();
+                break;
+            }
             continue;
         }
+        readableButEmpty = 0;
         m_hPostMsgEvent.Wait();
-        if (!m_open.load()) {
+        if (!m_open.load() || m_lineDown.load()) {
             break;
         }
         m_hPostMsgEvent.Reset();
         if (MessageTarget* owner = m_owner.load()) {
             owner->Post(WM_COMMNOTIFY, CN_RECEIVE, 0);
-        }
-    }
-    if (lineDown) {
-        // Nobody will see the transmitter idle again: let a waiting writer give up instead of
-        // holding the write lock for ever.
-        m_lineDown.store(true);
-        m_transmitterIdle.Release();
-        if (MessageTarget* owner = m_owner.load()) {
-            owner->Post(WM_COMMNOTIFY, CN_EVENT, 0);
         }
     }
 }

@@ -42,10 +42,14 @@ class SerialPort {
     // after it returns. Does nothing on a closed channel.
     void Close();
     bool IsOpen() const { return m_open.load(); }
+    // The open channel's terminal has gone (hang-up, device error or removal, end of file): the owner
+    // was told once with CN_EVENT. A task that starts waiting after that notification looks here.
+    bool LineDown() const { return m_open.load() && m_lineDown.load(); }
     const SerialError& LastError() const { return m_lastError; }
 
     void SetOwner(MessageTarget* owner) { m_owner.store(owner); }
-    // Reads min(max, queued) bytes; 0 when none are queued or on failure.
+    // Reads min(max, queued) bytes; 0 when none are queued or on failure. A failed read reports the
+    // line down.
     uint32_t ReadData(void* buffer, uint32_t max);
     // Hands the bytes to a writer thread and returns at once; waits only while an earlier write
     // still runs. The caller keeps data alive until the write has ended.
@@ -69,6 +73,8 @@ class SerialPort {
 
   private:
     void ReadLoop();
+    // Every way the device says it is gone ends up here: marks the line down and tells the owner, once.
+    void ReportLineDown();
     void WriteLoop(const char* data, uint32_t length);
     bool WaitTransmitterIdle();
     void JoinWriter();

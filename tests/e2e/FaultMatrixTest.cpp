@@ -57,6 +57,7 @@ enum class Op { Login, Receive, Transmit, PasswordChange };
 enum class Fault {
     Silence,
     HangUp,
+    Killed,
     Refused,
     CmeError,
     Noise,
@@ -94,6 +95,8 @@ const char* FaultName(Fault fault) {
             return "Silence";
         case Fault::HangUp:
             return "HangUp";
+        case Fault::Killed:
+            return "Killed";
         case Fault::Refused:
             return "Refused";
         case Fault::CmeError:
@@ -131,8 +134,8 @@ const char* AtName(At at) {
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
     for (Op op : {Op::Login, Op::Receive, Op::Transmit, Op::PasswordChange}) {
-        for (Fault fault : {Fault::Silence, Fault::HangUp, Fault::Refused, Fault::CmeError, Fault::Noise,
-                            Fault::LongLine, Fault::Unsolicited, Fault::LateReply}) {
+        for (Fault fault : {Fault::Silence, Fault::HangUp, Fault::Killed, Fault::Refused, Fault::CmeError,
+                            Fault::Noise, Fault::LongLine, Fault::Unsolicited, Fault::LateReply}) {
             // The login is a single command: its start is its middle and its end.
             for (At at : op == Op::Login ? std::vector<At>{At::Start}
                                          : std::vector<At>{At::Start, At::Middle, At::End}) {
@@ -150,9 +153,13 @@ bool Succeeds(Fault fault) {
     return fault == Fault::Unsolicited || fault == Fault::Echo || fault == Fault::ByteByByte;
 }
 
+// The terminal's side of the pty closes: in order (a hang-up) or with the simulator killed.
+bool PortGone(Fault fault) {
+    return fault == Fault::HangUp || fault == Fault::Killed;
+}
+
 bool NoAnswer(Fault fault) {
-    return fault == Fault::Silence || fault == Fault::HangUp || fault == Fault::Noise ||
-           fault == Fault::LateReply;
+    return fault == Fault::Silence || PortGone(fault) || fault == Fault::Noise || fault == Fault::LateReply;
 }
 
 // An over-long line is reported and dropped; the answer behind it still completes the operation.
@@ -181,6 +188,8 @@ std::vector<std::string> FaultArgs(Fault fault, int n) {
             return {"--drop", at};
         case Fault::HangUp:
             return {"--hangup-after", std::to_string(n - 1)};
+        case Fault::Killed:
+            return {"--kill-at", at};
         case Fault::Refused:
             return {"--refuse-at", at};
         case Fault::CmeError:
@@ -206,7 +215,7 @@ std::string ExpectedMessage(Op op, Fault fault, At at) {
     if (Succeeds(fault)) {
         return {};
     }
-    if (fault == Fault::HangUp) {
+    if (PortGone(fault)) {
         return "Error: The serial port /dev/pts/\\d+ is gone: the terminal hung up or was unplugged!";
     }
     if (op == Op::Login) {
@@ -308,9 +317,9 @@ class FaultMatrix : public testing::TestWithParam<Cell> {
 
     // ---- the main window ----
 
-    void OpenWindow(const std::string& port) {
+    void OpenWindow(const std::string& port, const Timing& timing = MatrixTiming()) {
         ASSERT_TRUE(folder.isValid());
-        context = std::make_unique<LinkContext>(MatrixTiming());
+        context = std::make_unique<LinkContext>(timing);
         context->SetProgramFolder(folder.path().toStdString());
         context->SetLogFolder(folder.path().toStdString());
         context->SetPortName(port);
@@ -592,7 +601,7 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
     }
     if (cell.op == Op::PasswordChange) {
         const bool changeTaken =
-            n > 2 || succeeded || (n == 2 && NoAnswer(cell.fault) && cell.fault != Fault::HangUp);
+            n > 2 || succeeded || (n == 2 && NoAnswer(cell.fault) && !PortGone(cell.fault));
         EXPECT_EQ(state.count("software_password") ? state.at("software_password") : "1234",
                   changeTaken ? kNewPassword : "1234");
         EXPECT_EQ(context->SoftwarePassword(), succeeded ? kNewPassword : "1234")
@@ -606,7 +615,7 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
 
     // The next operation on the same terminal (a fresh one after a hang-up) succeeds. After a password
     // change, whatever its outcome, a Receive: it needs no password.
-    if (cell.fault == Fault::HangUp) {
+    if (PortGone(cell.fault)) {
         ASSERT_TRUE(sim->WaitForExit(5000ms).has_value()) << "the simulator hung up and ended";
         std::vector<std::string> fresh;
         if (cell.op == Op::Receive) {
@@ -679,6 +688,51 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
                }
                return list;
            }();
+}
+
+// The engine paces between the lines of an answer, and no watchdog runs while it does: a terminal that
+// goes away then is still seen at once, not after the watchdog (here the production 30 s).
+TEST_F(FaultMatrix, ATerminalKilledWhileTheEnginePacesEndsTheReceiveAtOnce) {
+    Timing timing = MatrixTiming();
+    timing.responseWatchdog = Timing{}.responseWatchdog;
+    timing.stepPacing = 400ms;
+    // Answers the second read, then dies while the engine paces after that answer.
+    test::SimProcess sim({"--kill-at", "2:100"});
+    ASSERT_TRUE(sim.Started());
+    OpenWindow(sim.PtyPath(), timing);
+    ASSERT_TRUE(RunMainOp(Op::Receive, timing.responseWatchdog / 2))
+        << "the Receive waited for the watchdog; told: " << (view.boxes.empty() ? "nothing" : view.LastBox());
+    ASSERT_TRUE(sim.WaitForExit(5000ms).has_value());
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_TRUE(std::regex_match(view.boxes.front().text,
+                                 std::regex(ExpectedMessage(Op::Receive, Fault::Killed, At::Middle))))
+        << view.boxes.front().text;
+    EXPECT_FALSE(window->ControlsLocked());
+}
+
+// A final "OK" that answers no command comes after the fifth read's answer: the sixth read takes it,
+// finds no value in front of it and ends the Receive naming its parameter; no value moves to another id.
+TEST_F(FaultMatrix, AStrayFinalOkEndsTheReceiveNamingTheParameterAndShiftsNoValue) {
+    std::vector<std::string> args = test::PopulatedTerminalArgs();
+    std::map<int, std::string> terminal = sim::TerminalState::Defaults().params;
+    for (size_t i = 1; i < args.size(); i += 2) {
+        const auto eq = args[i].find('=');
+        terminal[std::stoi(args[i].substr(0, eq))] = args[i].substr(eq + 1);
+    }
+    args.insert(args.end(), {"--unsolicited", "5:OK"});
+    test::SimProcess sim(args);
+    ASSERT_TRUE(sim.Started());
+    OpenWindow(sim.PtyPath());
+    ASSERT_TRUE(RunMainOp(Op::Receive));
+    EXPECT_FALSE(MainOpCompleted(Op::Receive));
+    const std::vector<int> read = ReadIds(sim.Commands());
+    ASSERT_EQ(read.size(), 6u) << "the Receive ends at the read that took the stray OK";
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_TRUE(std::regex_match(view.boxes.front().text, std::regex("Error:Fail to read .+!")))
+        << view.boxes.front().text;
+    for (size_t i = 0; i + 1 < read.size(); ++i) {
+        EXPECT_EQ(window->Store().Get(read[i]), terminal.at(read[i])) << "parameter " << read[i];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, testing::ValuesIn(AllCells()),

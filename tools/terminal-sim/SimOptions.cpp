@@ -101,6 +101,9 @@ Faults (N counts the non-empty command lines received, from 1):
   --silent-after N         answer N commands, then stay silent for good
   --hangup-after N         answer N commands; at the next one close the pty (the program sees a
                            hang-up) and end
+  --kill-at N[:MS]         end at command N as a killed process does (SIGKILL: no answer, no
+                           clean-up; the program sees its port vanish); with MS, answer command N
+                           and end MS milliseconds after the answer went out
   --drop N[:all|final|L]   do not send the answer to command N: all of it (default), its final
                            result only, or its line L
   --garble N[:all|final|L] send those lines with their second character replaced by '#'
@@ -209,6 +212,20 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
          number(0, 1000000000, [&](long long v) { faults.silentAfter = static_cast<int>(v); })},
         {"--hangup-after",
          number(0, 1000000000, [&](long long v) { faults.hangUpAfter = static_cast<int>(v); })},
+        {"--kill-at", Handler([&](const std::string& v) {
+             const auto colon = v.find(':');
+             const auto command = ToNumber(v.substr(0, colon), 1, 1000000000);
+             const auto ms = colon == std::string::npos ? std::optional<long long>()
+                                                        : ToNumber(v.substr(colon + 1), 0, 600000);
+             if (!command || (colon != std::string::npos && !ms)) {
+                 return false;
+             }
+             faults.killAt = static_cast<int>(*command);
+             if (ms) {
+                 faults.killAfterAnswerMs = static_cast<int>(*ms);
+             }
+             return true;
+         })},
         {"--refuse-id", Handler([&](const std::string& v) {
              auto refused = ToRefusedId(v);
              if (refused) {

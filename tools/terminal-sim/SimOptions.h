@@ -30,6 +30,8 @@ struct FaultOptions {
     std::optional<int> cmeError;               // refuse with "+CME ERROR: n" instead of "ERROR"
     std::optional<int> silentAfter;            // answer this many commands, then nothing
     std::optional<int> hangUpAfter;            // answer this many, close the pty at the next one
+    std::optional<int> killAt;                 // end as a killed process does at this command
+    std::optional<int> killAfterAnswerMs;      // ... this long after its answer went out, if given
     std::vector<LineFault> drops;
     std::vector<LineFault> garbles;
     std::vector<std::pair<int, std::string>> unsolicited;  // command number (0: every command), line

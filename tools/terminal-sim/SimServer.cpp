@@ -121,6 +121,12 @@ void SimServer::OnCommand(const LineFramer::Event& event, Clock::time_point read
         m_hangUpPending = true;
         return;
     }
+    if (response.kill) {
+        Die();
+    }
+    if (response.killAfterMs) {
+        m_killAfterAnswerMs = response.killAfterMs;
+    }
     if (response.stateChanged && !m_options.statePath.empty()) {
         std::string error;
         if (!m_state.Save(m_options.statePath, &error)) {
@@ -152,6 +158,13 @@ void SimServer::OnBytes(std::string_view bytes, Clock::time_point now) {
             OnCommand(event, ready);
         }
     }
+}
+
+void SimServer::Die() {
+    // As a killed terminal program: no clean-up, the kernel closes the pty and leaves the link.
+    Note("killed");
+    ::kill(::getpid(), SIGKILL);
+    std::abort();  // not reached: SIGKILL cannot be caught
 }
 
 bool SimServer::FlushOutput(Clock::time_point now) {
@@ -220,6 +233,16 @@ int SimServer::Run() {
             return 0;
         }
         std::optional<Clock::time_point> wake = m_pacer.NextDue();
+        if (m_killAfterAnswerMs && drained) {
+            m_killTime = now + std::chrono::milliseconds(*m_killAfterAnswerMs);
+            m_killAfterAnswerMs.reset();
+        }
+        if (m_killTime) {
+            if (now >= *m_killTime) {
+                Die();
+            }
+            wake = wake ? std::min(*wake, *m_killTime) : *m_killTime;
+        }
         if (m_options.exitAfterIdle && drained && !m_framer.InCommand()) {
             auto idleEnd = m_lastActivity + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(*m_options.exitAfterIdle));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "LineFramer.h"
@@ -37,6 +38,7 @@ class SimServer {
     bool FlushOutput(Clock::time_point now);
     double Seconds(Clock::time_point now) const;
     void Note(const std::string& text);
+    [[noreturn]] void Die();
 
     SimOptions m_options;
     TerminalState m_state;
@@ -51,7 +53,9 @@ class SimServer {
     std::string m_ptyPath;
     bool m_linkMade = false;
     bool m_hangUpPending = false;
-    std::string m_unsent;  // due bytes the pty did not take yet
+    std::optional<int> m_killAfterAnswerMs;       // end this long after the pending answer is out
+    std::optional<Clock::time_point> m_killTime;  // when, once the answer went out
+    std::string m_unsent;                         // due bytes the pty did not take yet
 };
 
 }  // namespace oxt::sim

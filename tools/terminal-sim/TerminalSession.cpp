@@ -97,6 +97,14 @@ TerminalSession::Response TerminalSession::Handle(std::string_view command, bool
         response.notes.push_back("hang-up at command " + std::to_string(number));
         return response;
     }
+    if (m_faults.killAt && number == *m_faults.killAt) {
+        if (!m_faults.killAfterAnswerMs) {
+            response.kill = true;
+            response.notes.push_back("killed at command " + std::to_string(number));
+            return response;
+        }
+        response.killAfterMs = m_faults.killAfterAnswerMs;
+    }
     if (m_faults.silentAfter && number > *m_faults.silentAfter) {
         response.notes.push_back("silent at command " + std::to_string(number));
         return response;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ class TerminalSession {
         int delayMs = 0;                 // extra wait before the answer goes out
         std::vector<std::string> notes;  // faults that fired, for the transcript
         bool hangUp = false;             // close the pty now, without answering
+        bool kill = false;               // end now as a killed process does, without answering
+        std::optional<int> killAfterMs;  // end this long after the answer went out
         bool stateChanged = false;       // save the state before answering
     };
 

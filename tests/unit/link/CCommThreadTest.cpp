@@ -2,8 +2,12 @@
 
 #include <QMetaObject>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -400,6 +404,110 @@ TEST_F(EngineTest, AtQueriesRecordTheirAnswersAndARefusedQueryNamesItsIndex) {
     ASSERT_TRUE(file.Load(context.ParameterFilePath()));
     EXPECT_EQ(file.GetString(kAtSection, "AT+CCWA"), "1,2");
     EXPECT_EQ(file.GetString(kAtSection, "AT+CCFC0"), "0,3,\"5551234\",129");
+}
+
+// A final line with no value in front of it ends the read naming the item: whether the value line
+// was lost or garbled, or an "OK" that answers nothing came before or after it. No value ever lands
+// on another id.
+TEST_F(EngineTest, AnAnswerWithoutItsValueEndsTheReadNamingTheItemAndShiftsNoValue) {
+    struct Case {
+        const char* name;
+        std::map<std::string, Lines> answers;  // in place of the terminal's own answer
+        Note result;
+    };
+    const std::vector<Case> cases = {
+        {"value line lost", {{"AT+RPAR=1001", {"OK"}}}, {WM_READ_PARA_ERR_NOTIFY, 3, 1001, {}}},
+        {"value line garbled",
+         {{"AT+RPAR=1001", {"+#PAR: v1001", "OK"}}},
+         {WM_READ_PARA_ERR_NOTIFY, 3, 1001, {}}},
+        {"stray OK before the value",
+         {{"AT+RPAR=1001", {"OK", "+RPAR: v1001", "OK"}}},
+         {WM_READ_PARA_ERR_NOTIFY, 3, 1001, {}}},
+        {"stray OK after the value",
+         {{"AT+RPAR=1001", {"+RPAR: v1001", "OK", "OK"}}},
+         {WM_READ_PARA_ERR_NOTIFY, 3, 1002, {}}},
+        {"stray OK on the last id",
+         {{"AT+RPAR=1002", {"+RPAR: v1002", "OK", "OK"}}},
+         {WM_READ_PARA_ERR_NOTIFY, 4, 0, {}}},
+        {"forward query without its status", {{"AT+CCFC=0,2", {"OK"}}}, {WM_READ_PARA_ERR_NOTIFY, 4, 1, {}}},
+        {"call waiting query without its status",
+         {{"AT+CCWA=1,2", {"OK"}}},
+         {WM_READ_PARA_ERR_NOTIFY, 4, 0, {}}},
+        {"clock query without the clock", {{"AT+CCLK?", {"OK"}}}, {WM_READ_PARA_ERR_NOTIFY, 4, 2, {}}},
+        {"version query without the version", {{"AT+CVERSION", {"OK"}}}, {WM_READ_PARA_ERR_NOTIFY, 4, 3, {}}},
+        {"stray OK before a query's answer",
+         {{"AT+CCLK?", {"OK", "+CCLK: \"13/05/01,10:00:00-03\"", "OK"}}},
+         {WM_READ_PARA_ERR_NOTIFY, 4, 2, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.notes.clear();
+        std::remove(context.ParameterFilePath().c_str());
+        port.SetScript([&c](const std::string& command) -> Lines {
+            if (auto it = c.answers.find(command); it != c.answers.end()) {
+                return it->second;
+            }
+            if (command.starts_with("AT+CC")) {
+                return {command.substr(2, 5) + ": 1,1,\"5551234\",129", "OK"};
+            }
+            if (command == "AT+CVERSION") {
+                return {"B02.13.07", "OK"};
+            }
+            return AcceptAll(command);
+        });
+        context.ReadRequest().ids = {"1000", "1001", "1002"};
+        context.ReadRequest().atQueries = {{"AT+CCWA", "=1,2", "w"},
+                                           {"AT+CCFC", "=0,2", "u"},
+                                           {"AT+CCLK", "?", "c"},
+                                           {"AT+CVERSION", "", ""}};
+        ASSERT_TRUE(RunRead());
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(window.Results(), (std::vector<Note>{c.result}));
+        ProfileDocument file;
+        file.Load(context.ParameterFilePath());
+        std::vector<std::string> ids;
+        file.GetKeys(kParaSection, ids);
+        for (const std::string& id : ids) {
+            EXPECT_EQ(file.GetString(kParaSection, id), "v" + id) << "no value moves to another id";
+        }
+    }
+}
+
+// The parameter file is what the main window imports: a read whose file cannot be written fails with
+// the system's reason, unless it failed already.
+TEST_F(EngineTest, AReadWhoseFileCannotBeSavedFailsWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakTheFile;
+        int error;
+    };
+    const std::string folder = dir.path().toStdString();
+    const std::vector<Case> cases = {
+        {"folder gone", [&] { context.SetProgramFolder(folder + "/gone"); }, ENOENT},
+        {"a folder in the file's place",
+         [&] {
+             context.SetProgramFolder(folder);
+             std::filesystem::create_directory(context.ParameterFilePath());
+         },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakTheFile();
+        port.SetScript(AcceptAll);
+        window.notes.clear();
+        context.ReadRequest().ids = {"1000"};
+        ASSERT_TRUE(RunRead());
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(window.Results(), (std::vector<Note>{{WM_READ_PARA_ERR_NOTIFY, 5, c.error, {}}}));
+
+        port.SetScript([](const std::string&) -> Lines { return {"ERROR"}; });
+        window.notes.clear();
+        ASSERT_TRUE(RunRead());
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(window.Results(), (std::vector<Note>{{WM_READ_PARA_ERR_NOTIFY, 3, 1000, {}}}))
+            << "a refused read keeps its own failure";
+    }
 }
 
 TEST_F(EngineTest, SecretReadAnswersAreMaskedInTheLog) {

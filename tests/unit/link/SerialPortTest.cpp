@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -216,6 +218,53 @@ TEST_F(SerialPortOnPty, AHangUpEndsReadingTellsTheOwnerOnceAndLetsWritesThrough)
     test::ProcessEventsFor(milliseconds(100));
     EXPECT_EQ(owner.lineDowns, 1);
     EXPECT_EQ(owner.others, 0);
+}
+
+// However the far end goes while the channel is open, the owner hears of it once, the channel says
+// so to a task that starts waiting later, and no receive notifications keep coming.
+TEST_F(SerialPortOnPty, EveryWayTheFarEndGoesIsOneLineDown) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what the channel is doing when the far end goes
+        std::function<void()> after;   // what the owner does next, as its notification asks
+    };
+    const std::string lots(4 << 20, 'x');  // more than a pty buffers: the writer waits for room
+    char buf[64];
+    std::unique_ptr<test::PtyPair> far;  // a fresh terminal for each case
+    const std::vector<Case> cases = {
+        {"idle, the read thread waiting on the device", [] {}, [] {}},
+        {"answer bytes unread, a notification in flight",
+         [&] {
+             ASSERT_TRUE(far->WritePeer("+RPAR: 01\r\nOK\r\n"));
+             ASSERT_TRUE(WaitNotifications(owner.notifications + 1));
+         },
+         [&] {
+             port.ReadData(buf, sizeof buf);
+             port.m_hPostMsgEvent.Set();
+         }},
+        {"a write waiting for room",
+         [&] { port.WriteAsync(lots.data(), static_cast<uint32_t>(lots.size())); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        far = std::make_unique<test::PtyPair>();
+        ASSERT_TRUE(far->Valid());
+        owner.lineDowns = 0;
+        ASSERT_EQ(port.Open(far->SlavePath(), "9600"), 1);
+        c.before();
+        EXPECT_FALSE(port.LineDown());
+        far->CloseMaster();
+        c.after();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return owner.lineDowns > 0; }));
+        EXPECT_TRUE(port.LineDown());
+        const int notifications = owner.notifications;
+        test::ProcessEventsFor(milliseconds(100));
+        EXPECT_EQ(owner.lineDowns, 1);
+        EXPECT_LE(owner.notifications, notifications + 1) << "no notifications for bytes that cannot be read";
+        port.Close();
+        EXPECT_FALSE(port.LineDown()) << "a closed channel has no line";
+        port.Reinitialise();
+    }
 }
 
 TEST_F(SerialPortOnPty, ClosesFromTwoThreadsAtOnceEndTheChannelOnce) {

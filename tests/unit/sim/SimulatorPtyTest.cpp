@@ -395,14 +395,15 @@ TEST(SimulatorCommandLine, HelpDocumentsEveryOption) {
                                "--cme-error", "--silent-after", "--hangup-after", "--drop",
                                "--garble",    "--unsolicited",  "--overlong",     "--echo",
                                "--verbose",   "--firmware",     "--noise",        "--late",
-                               "--refuse-at", "Transcript:"}) {
+                               "--refuse-at", "--kill-at",      "Transcript:"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
 
 TEST(SimulatorCommandLine, BadOptionsExitWithTwo) {
-    for (const char* args : {"--no-such-option", "--baud", "--baud fast", "--silent-after -1", "--drop 0",
-                             "--refuse-id 9-3", "--unsolicited RDY", "--echo=1", "--param 33"}) {
+    for (const char* args :
+         {"--no-such-option", "--baud", "--baud fast", "--silent-after -1", "--drop 0", "--refuse-id 9-3",
+          "--unsolicited RDY", "--echo=1", "--param 33", "--kill-at 0", "--kill-at 2:x"}) {
         auto result = RunSimulator(args);
         EXPECT_EQ(result.status, 2) << args;
         EXPECT_NE(result.err.find("oxt-terminal-sim: "), std::string::npos) << args;

@@ -100,6 +100,22 @@ TEST(TerminalSession, HangUpComesAtTheCommandAfterN) {
     EXPECT_TRUE(third.lines.empty());
 }
 
+TEST(TerminalSession, AKillComesAtCommandNWithoutOrAfterItsAnswer) {
+    TerminalState state = TerminalState::Defaults();
+    TerminalSession at(state, Faults({"--kill-at", "2"}));
+    EXPECT_FALSE(at.Handle("AT", false, kNow).kill);
+    auto second = at.Handle("AT", false, kNow);
+    EXPECT_TRUE(second.kill);
+    EXPECT_TRUE(second.lines.empty());
+
+    TerminalSession after(state, Faults({"--kill-at", "2:150"}));
+    EXPECT_FALSE(after.Handle("AT", false, kNow).killAfterMs.has_value());
+    auto answered = after.Handle("AT", false, kNow);
+    EXPECT_FALSE(answered.kill);
+    EXPECT_EQ(answered.killAfterMs, 150);
+    EXPECT_EQ(answered.lines, (std::vector<std::string>{"OK"}));
+}
+
 TEST(TerminalSession, RefusedAndSilencedCommandsChangeNothing) {
     TerminalState state = TerminalState::Defaults();
     TerminalSession session(state, Faults({"--refuse-id", "33", "--silent-after", "3"}));
