@@ -171,6 +171,7 @@ bool CompletesAnyway(Fault fault) {
 Outcome ExpectedOutcome(Fault fault) {
     switch (fault) {
         case Fault::HangUp:
+        case Fault::Killed:
             return Outcome::PortUnavailable;
         case Fault::Refused:
         case Fault::CmeError:
