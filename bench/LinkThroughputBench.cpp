@@ -1,9 +1,10 @@
 // A full Receive (every id the fifteen pages ask for, the five forward queries and the clock query) and
 // a full Transmit (a fully exported value store) against the simulated terminal emulating the wire
-// time of 19200 and 115200 baud, with the production pacing. Prints each as the ratio of the measured
-// time to its lower bound: the bytes on the wire (both directions, from the terminal's transcript) x 10
-// / baud, plus the pacing the design prescribes (20 ms per received line and per step kick, and the
-// delay before "AT&W"). Exits 1 when a ratio is above 1.10.
+// time of 19200 and 115200 baud, with command gaps of 20 ms (the default) and 0 ms. Prints each as the
+// ratio of the measured time to its bound: the bytes on the wire (both directions, from the terminal's
+// transcript) x 10 / baud, plus one command gap per command, plus the fixed wait before "AT&W".
+// Beside each Receive: the pacing alone of the old rule (20 ms after every line: 40 ms per parameter).
+// Exits 1 when a ratio is above 1.10.
 
 #include <QCoreApplication>
 #include <chrono>
@@ -32,6 +33,7 @@ struct Result {
     double pacingS = 0;
     std::size_t bytes = 0;
     std::size_t lines = 0;
+    std::size_t commands = 0;
 };
 
 // Bytes on the wire and lines the terminal sent, from its transcript.
@@ -43,10 +45,13 @@ void CountWire(const test::SimProcess& sim, Result& r) {
         if (e.direction == '>') {
             ++r.lines;
         }
+        if (e.direction == '<') {
+            ++r.commands;
+        }
     }
 }
 
-Result RunOnce(bool receive, int baud) {
+Result RunOnce(bool receive, int baud, Timing::ms gap) {
     Result r;
     // No state file: the terminal would write it before every answer, which is not wire time.
     test::SimProcess sim({"--baud", std::to_string(baud), "--state", ""});
@@ -55,6 +60,7 @@ Result RunOnce(bool receive, int baud) {
     }
     Timing production;
     production.workerShutdown = Timing::ms(5000);
+    production.commandGap = gap;
     test::LinkStandIn link(sim.PtyPath(), std::to_string(baud), production);
     if (!link.OpenPort()) {
         return r;
@@ -79,9 +85,9 @@ Result RunOnce(bool receive, int baud) {
         r.ok && !link.Window().Has(WM_READ_PARA_ERR_NOTIFY) && !link.Window().Has(WM_WRITE_PARA_ERR_NOTIFY);
     CountWire(sim, r);
     r.wireS = static_cast<double>(r.bytes) * 10.0 / baud;
-    // Every line received and the step kick are followed by one pacing pause; a write waits before
-    // "AT&W" (the full store has AT settings, so the longer wait).
-    r.pacingS = static_cast<double>(r.lines + 1) * std::chrono::duration<double>(t.stepPacing).count();
+    // One gap per command (after the final line of the answer before it); a write waits before "AT&W"
+    // (the full store has AT settings, so the longer wait).
+    r.pacingS = static_cast<double>(r.commands) * std::chrono::duration<double>(t.commandGap).count();
     if (!receive) {
         r.pacingS += std::chrono::duration<double>(t.beforeStoreAfterAt).count();
     }
@@ -95,17 +101,24 @@ int main(int argc, char** argv) {
     int status = 0;
     for (bool receive : {true, false}) {
         for (int baud : {19200, 115200}) {
-            const Result r = RunOnce(receive, baud);
-            const double bound = r.wireS + r.pacingS;
-            const double ratio = bound > 0 ? r.measuredS / bound : 0;
-            std::printf(
-                "%-8s %6d baud: measured %7.2f s, lower bound %7.2f s (%zu bytes: wire %6.2f s, "
-                "pacing %6.2f s for %zu lines), ratio %.3f%s\n",
-                receive ? "Receive" : "Transmit", baud, r.measuredS, bound, r.bytes, r.wireS, r.pacingS,
-                r.lines, ratio, r.ok ? "" : "  FAILED");
-            std::fflush(stdout);
-            if (!r.ok || ratio > kTargetRatio) {
-                status = 1;
+            for (int gapMs : {20, 0}) {
+                const Result r = RunOnce(receive, baud, Timing::ms(gapMs));
+                const double bound = r.wireS + r.pacingS;
+                const double ratio = bound > 0 ? r.measuredS / bound : 0;
+                std::printf(
+                    "%-8s %6d baud, gap %2d ms: measured %7.2f s, bound %7.2f s (%zu bytes: wire %6.2f s, "
+                    "gaps and waits %6.2f s for %zu commands), ratio %.3f%s\n",
+                    receive ? "Receive" : "Transmit", baud, gapMs, r.measuredS, bound, r.bytes, r.wireS,
+                    r.pacingS, r.commands, ratio, r.ok ? "" : "  FAILED");
+                if (receive) {
+                    // The old rule paused 20 ms after every line: value and "OK" make 40 ms a parameter.
+                    std::printf("         old rule: %zu lines x 20 ms = %6.2f s of pauses alone\n", r.lines,
+                                static_cast<double>(r.lines) * 0.020);
+                }
+                std::fflush(stdout);
+                if (!r.ok || ratio > kTargetRatio) {
+                    status = 1;
+                }
             }
         }
     }

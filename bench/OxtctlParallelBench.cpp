@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetRatio = 1.25;
 const std::vector<std::string> kWire = {"--baud", "19200"};
-const std::vector<std::string> kNoPacing = {"--test-timing",     "stepPacing=0",  "--test-timing",
+const std::vector<std::string> kNoPacing = {"--test-timing",     "commandGap=0",  "--test-timing",
                                             "beforeStoreNoAt=0", "--test-timing", "beforeStoreAfterAt=0"};
 
 struct Timed {

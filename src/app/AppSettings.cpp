@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include <QSettings>
+#include <charconv>
 
 namespace oxt {
 namespace {
@@ -13,6 +14,17 @@ std::string Read(QSettings& s, const char* key, const std::string& fallback) {
 
 }  // namespace
 
+std::optional<int> AppSettings::ParseCommandGap(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 0 ||
+        value > kMaxCommandGapMs) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 AppSettings AppSettings::Load() {
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, AppSettings::kOrganisation,
                 AppSettings::kApplication);
@@ -22,6 +34,8 @@ AppSettings AppSettings::Load() {
     loaded.port = Read(s, "port", defaults.port);
     loaded.baud = Read(s, "baut", defaults.baud);
     loaded.language = Read(s, "language", defaults.language);
+    loaded.commandGapMs = ParseCommandGap(Read(s, "commandGap", std::to_string(defaults.commandGapMs)))
+                              .value_or(kDefaultCommandGapMs);
     return loaded;
 }
 
@@ -32,6 +46,7 @@ void AppSettings::Save() const {
     s.setValue("port", QString::fromStdString(port));
     s.setValue("baut", QString::fromStdString(baud));
     s.setValue("language", QString::fromStdString(language));
+    s.setValue("commandGap", commandGapMs);
     s.endGroup();
     s.sync();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace oxt {
 
@@ -12,10 +14,18 @@ struct AppSettings {
     std::string port = "COM1";
     std::string baud = "19200";
     std::string language = "1";
+    // The pause after each final answer line before the next command, in milliseconds.
+    int commandGapMs = kDefaultCommandGapMs;
 
-    // Reads "port", "baut" and "language" of group "Settings" (defaults above for absent keys).
+    static constexpr int kDefaultCommandGapMs = 20;
+    static constexpr int kMaxCommandGapMs = 1000;
+    // A gap given as text: a whole number of milliseconds from 0 to kMaxCommandGapMs, else nothing.
+    static std::optional<int> ParseCommandGap(std::string_view text);
+
+    // Reads "port", "baut", "language" and "commandGap" of group "Settings" (defaults above for absent
+    // or unusable keys).
     static AppSettings Load();
-    // Writes the three values back.
+    // Writes the values back, the gap included, so that an operator finds it to change it.
     void Save() const;
 };
 

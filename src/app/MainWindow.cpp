@@ -209,6 +209,10 @@ void MainWindow::ClosePort() {
 
 // ---- PageHost ----
 
+int MainWindow::CommandGapMs() const {
+    return static_cast<int>(m_context.Timings().commandGap.count());
+}
+
 int MainWindow::Language() const {
     return m_context.Language();
 }
@@ -857,7 +861,7 @@ void MainWindow::AbortTask(std::string_view text, bool portLost) {
     }
     m_context.ReadyEvent().Set();
     m_context.PostToFifo(Message{WM_SEND_FINISH_NOTIFY, 2, 0, {}});
-    QThread::msleep(static_cast<unsigned long>(m_context.Timings().stepPacing.count()));
+    QThread::msleep(static_cast<unsigned long>(m_context.Timings().commandGap.count()));
     MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
     HideWaitWindow();
     Lock(false);

@@ -59,6 +59,8 @@ class MainWindow final : public MessageTarget, public PageHost {
     const OperationReport& LastReport() const { return m_lastReport; }
     int Reports() const { return m_reports; }
     bool OperationRunning() const { return m_operation.has_value(); }
+    // The pause after each final answer line before the next command.
+    int CommandGapMs() const;
     bool WatchdogRunning() const { return m_watchdog.isActive(); }
     bool LinkTimerRunning() const { return m_linkTimer.isActive(); }
 

@@ -97,6 +97,11 @@ inline constexpr std::string_view kAboutMenuItem = "About(&A)...";
 inline constexpr std::string_view kAboutTitle = "OXT Programming";
 inline constexpr std::string_view kAboutLabel = "OXT Programming";
 inline constexpr std::string_view kAboutBuildPrefix = "Build On: ";
+// Ours: where the pause between an answer and the next command is set.
+inline constexpr LocalText kAboutCommandGap{
+    "Command gap: %d ms (setting \"commandGap\", 0 to 1000 ms)",
+    "Intervalo entre comandos: %d ms (configuração \"commandGap\", 0 a 1000 ms)",
+    "Intervalo entre comandos: %d ms (configuración \"commandGap\", 0 a 1000 ms)"};
 
 // ---- Main window: operations ----
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/AppSettings.h"
 #include "app/LoginRules.h"
 #include "cli/PortResult.h"
 #include "platform/PortNames.h"
@@ -38,7 +39,7 @@ constexpr std::array<TimingName, 10> kTimings = {{
     {"responseWatchdog", &Timing::responseWatchdog},
     {"linkTimer", &Timing::linkTimer},
     {"loginTimer", &Timing::loginTimer},
-    {"stepPacing", &Timing::stepPacing},
+    {"commandGap", &Timing::commandGap},
     {"beforeStoreNoAt", &Timing::beforeStoreNoAt},
     {"beforeStoreAfterAt", &Timing::beforeStoreAfterAt},
     {"afterPinLock", &Timing::afterPinLock},
@@ -201,11 +202,24 @@ CliParse ParseCliArguments(const std::vector<std::string>& args) {
             ok = value(o.inPath);
         } else if (arg == "--out") {
             ok = value(o.outPath);
+        } else if (arg == "--command-gap") {
+            ok = value(text);
+            if (ok) {
+                o.commandGapMs = AppSettings::ParseCommandGap(text);
+                if (!o.commandGapMs) {
+                    error = "--command-gap takes milliseconds from 0 to " +
+                            std::to_string(AppSettings::kMaxCommandGapMs);
+                    ok = false;
+                }
+            }
         } else if (arg == "--test-timing") {
             ok = value(text);
             if (ok && !ApplyTiming(text, o.timing)) {
                 error = "--test-timing takes NAME=MILLISECONDS";
                 ok = false;
+            }
+            if (ok && text.starts_with("commandGap=")) {
+                o.commandGapMs = static_cast<int>(o.timing.commandGap.count());
             }
         } else if (arg.starts_with("-")) {
             error = "unknown option " + arg;
@@ -282,6 +296,9 @@ Options:
   --in FILE              the settings file to transmit, verify or compare with
   --out FILE             receive: where to save; with several ports FILE must contain {port},
                          which becomes each port's name (e.g. --out 'terminal-{port}.txt')
+  --command-gap MS       the pause after each answer before the next command, 0 to 1000 ms
+                         (default: the stored setting, 20 ms unless changed): more for a slow
+                         terminal, 0 for wire speed
   --json                 print the result as one JSON object on standard output
   -h, --help             show this text
 

@@ -37,6 +37,8 @@ struct CliOptions {
     std::string inPath;   // transmit, verify, diff
     std::string outPath;  // receive; "{port}" stands for each port's file prefix
     Timing timing;        // shortened only by tests, through the undocumented --test-timing
+    // --command-gap: the pause after each final answer line; none: the stored setting.
+    std::optional<int> commandGapMs;
 };
 
 struct CliParse {

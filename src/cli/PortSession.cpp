@@ -124,6 +124,8 @@ void PortSession::Start() {
     }
     // The pages take their captions and messages from the language when they are created.
     m_context->SetLanguage(m_options.language);
+    m_context->Timings().commandGap =
+        Timing::ms(m_options.commandGapMs.value_or(m_application->Settings().commandGapMs));
     m_context->SetPortName(m_port);
     m_context->SetBaudText(m_options.baud);
 

@@ -278,7 +278,7 @@ void MainDialog::reject() {
 }
 
 void MainDialog::ShowAbout() {
-    AboutBox about(this);
+    AboutBox about(m_window->CommandGapMs(), m_window->Language(), this);
     about.exec();
 }
 

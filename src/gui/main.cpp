@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    context.Timings().commandGap = oxt::Timing::ms(app.Settings().commandGapMs);
     oxt::AppSettings loginChoices = app.Settings();
     if (options.parser.isSet(portOption)) {
         loginChoices.port = options.parser.value(portOption).toStdString();

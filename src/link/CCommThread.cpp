@@ -234,7 +234,7 @@ void CCommThread::NotifyMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void CCommThread::Pace() {
-    const auto pause = m_context.Timings().stepPacing;
+    const auto pause = m_context.Timings().commandGap;
     if (pause.count() > 0) {
         std::this_thread::sleep_for(pause);
     }
@@ -319,16 +319,19 @@ void CCommThread::OnRecv(const std::string* line) {
 
     // Every line and every step kick re-arms the main window's response watchdog.
     NotifyMain(WM_TASK_END_NOTIFY);
-    Pace();
     NotifyMain(WM_TASK_BEGIN_NOTIFY);
 
     const int state = m_state.load();
     if (state == kIdle) {
         if (line != nullptr && !IsError(*line)) {
             NotifyMain(WM_TASK_END_NOTIFY);
-            Pace();
         }
         return;
+    }
+    // The terminal gets its quiet time after the line that ends an answer, before the next command
+    // goes out; a value line comes with its "OK", so a pause after it would only slow the read.
+    if (line != nullptr && IsFinal(*line)) {
+        Pace();
     }
     if (line == nullptr) {
         m_awaitingKick = false;

@@ -147,6 +147,11 @@ void LinkContext::SetMainWindow(MessageTarget* target) {
     }
 }
 
+bool LinkContext::WorkersRunning() const {
+    return m_commWorker != nullptr && m_fifoWorker != nullptr && m_commWorker->eventDispatcher() != nullptr &&
+           m_fifoWorker->eventDispatcher() != nullptr;
+}
+
 bool LinkContext::CommBusy() const {
     return m_commThread != nullptr && m_commThread->Busy();
 }

@@ -102,6 +102,8 @@ class LinkContext {
     void SetFifoTarget(MessageTarget* target) { m_fifoOverride = target; }
     // True while CCommThread runs a task (Exit is refused then).
     bool CommBusy() const;
+    // Both workers have started and their event loops can take messages.
+    bool WorkersRunning() const;
 
     // The ready event of the request queue: signalled when the link is free.
     ManualResetEvent& ReadyEvent() { return m_readyEvent; }

@@ -10,7 +10,7 @@
 #include "widgets/QtText.h"
 
 namespace oxt {
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(int commandGapMs, int language, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(ToQt(texts::kAboutTitle));
     setWindowIcon(ProgramIcon());
@@ -25,6 +25,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     version->setObjectName(QStringLiteral("ctl_%1").arg(kVersionLabel));
     auto* build = new QLabel(ToQt(texts::kAboutBuildPrefix) + QStringLiteral(__DATE__), this);
     build->setObjectName(QStringLiteral("ctl_%1").arg(kBuildLabel));
+    auto* gap = new QLabel(ToQt(Format(texts::kAboutCommandGap(language), commandGapMs)), this);
+    gap->setObjectName(QStringLiteral("ctl_%1").arg(kCommandGapLabel));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("aboutOk"));
@@ -35,7 +37,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(name, 0, 1);
     layout->addWidget(version, 1, 1);
     layout->addWidget(build, 2, 1);
-    layout->addWidget(buttons, 3, 0, 1, 2);
+    layout->addWidget(gap, 3, 1);
+    layout->addWidget(buttons, 4, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -16,6 +16,7 @@
 #include "support/EventLoop.h"
 #include "support/RecordingViews.h"
 #include "support/SimProcess.h"
+#include "support/TestCommandGap.h"
 
 // The application shell (login and main window) against the simulated terminal over a real
 // pseudo-terminal, with recording views in place of the dialogs.
@@ -29,7 +30,7 @@ Timing FastTiming() {
     Timing t;
     t.responseWatchdog = 3000ms;
     t.loginTimer = 500ms;
-    t.stepPacing = 1ms;
+    t.commandGap = test::TestCommandGap(1ms);
     t.beforeStoreNoAt = 10ms;
     t.beforeStoreAfterAt = 10ms;
     t.afterPinLock = 10ms;

@@ -23,6 +23,7 @@
 #include "support/PopulatedTerminal.h"
 #include "support/RecordingViews.h"
 #include "support/SimProcess.h"
+#include "support/TestCommandGap.h"
 
 // Every operation that talks to the terminal (login, Receive, Transmit, password change) against a
 // simulated terminal that fails at the first, a middle or the last command of the operation. Each cell
@@ -45,7 +46,7 @@ Timing MatrixTiming() {
     Timing t;
     t.responseWatchdog = kWatchdog;
     t.loginTimer = kLoginTimer;
-    t.stepPacing = 1ms;
+    t.commandGap = test::TestCommandGap(1ms);
     t.beforeStoreNoAt = 10ms;
     t.beforeStoreAfterAt = 10ms;
     t.afterPinLock = 10ms;
@@ -329,6 +330,9 @@ class FaultMatrix : public testing::TestWithParam<Cell> {
         pageSet = std::make_unique<MemoryPageSet>(*window);
         window->SetPages(pageSet->Pages());
         window->OnInitDialog();
+        // The workers' threads set up their event loops (and the descriptors those hold) on their own
+        // time: counted before that, they would look like descriptors the operation left behind.
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return context->WorkersRunning(); }, 5000ms));
     }
 
     bool Idle() const {
@@ -696,7 +700,7 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
 TEST_F(FaultMatrix, ATerminalKilledWhileTheEnginePacesEndsTheReceiveAtOnce) {
     Timing timing = MatrixTiming();
     timing.responseWatchdog = Timing{}.responseWatchdog;
-    timing.stepPacing = 400ms;
+    timing.commandGap = 400ms;
     // Answers the second read, then dies while the engine paces after that answer.
     test::SimProcess sim({"--kill-at", "2:100"});
     ASSERT_TRUE(sim.Started());

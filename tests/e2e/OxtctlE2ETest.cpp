@@ -26,6 +26,7 @@
 #include "support/OxtctlProcess.h"
 #include "support/PopulatedTerminal.h"
 #include "support/SimProcess.h"
+#include "support/TestCommandGap.h"
 
 // oxtctl, the built program, against the simulated terminal over real pseudo-terminals.
 namespace oxt {
@@ -37,8 +38,14 @@ using test::SimProcess;
 
 // Production timings with the pacing cut short, so a full Receive takes a moment.
 const std::vector<std::string> kFast = {
-    "--test-timing", "stepPacing=0",         "--test-timing", "beforeStoreNoAt=0",
-    "--test-timing", "beforeStoreAfterAt=0", "--test-timing", "closeSettle=0",
+    "--test-timing",
+    "commandGap=" + std::to_string(test::TestCommandGap(std::chrono::milliseconds(0)).count()),
+    "--test-timing",
+    "beforeStoreNoAt=0",
+    "--test-timing",
+    "beforeStoreAfterAt=0",
+    "--test-timing",
+    "closeSettle=0",
 };
 
 std::vector<std::string> Args(std::vector<std::string> args, const std::vector<std::string>& more = kFast) {

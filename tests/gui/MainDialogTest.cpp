@@ -224,7 +224,8 @@ TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
     // The build date in the compiler's "Nov 21 2013" form.
     EXPECT_THAT(
         m_boxes.seen[0].text,
-        testing::MatchesRegex("OXT Programming\\|V1\\.5\\.4\\|Build On: [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]+"));
+        testing::MatchesRegex("OXT Programming\\|V1\\.5\\.4\\|Build On: [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]+"
+                              "\\|Command gap: [0-9]+ ms \\(setting \"commandGap\", 0 to 1000 ms\\)"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace oxt::test {
 
 Timing ShortTiming() {
     Timing t;
-    t.stepPacing = Timing::ms(0);
+    t.commandGap = Timing::ms(0);
     t.beforeStoreNoAt = Timing::ms(0);
     t.beforeStoreAfterAt = Timing::ms(0);
     t.afterPinLock = Timing::ms(0);

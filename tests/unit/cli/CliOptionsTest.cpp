@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cli/CliOptions.h"
 #include "cli/PortResult.h"
 
@@ -49,12 +51,36 @@ TEST(CliOptions, HelpNeedsNothingElse) {
 
 TEST(CliOptions, TestTimingsShortenTheNamedTiming) {
     const CliParse parse = ParseCliArguments(
-        {"login", "--port", "x", "--test-timing", "responseWatchdog=250", "--test-timing", "stepPacing=0"});
+        {"login", "--port", "x", "--test-timing", "responseWatchdog=250", "--test-timing", "commandGap=0"});
     ASSERT_TRUE(parse.options) << parse.error;
     EXPECT_EQ(parse.options->timing.responseWatchdog, Timing::ms(250));
-    EXPECT_EQ(parse.options->timing.stepPacing, Timing::ms(0));
+    EXPECT_EQ(parse.options->timing.commandGap, Timing::ms(0));
     EXPECT_EQ(parse.options->timing.loginTimer, Timing{}.loginTimer);
     EXPECT_EQ(CliHelpText().find("test-timing"), std::string::npos) << "for tests only, not offered";
+}
+
+TEST(CliOptions, TheCommandGapIsTakenFromZeroToOneSecond) {
+    struct Case {
+        const char* text;
+        std::optional<int> gap;
+    };
+    const Case cases[] = {{"0", 0},
+                          {"20", 20},
+                          {"1000", 1000},
+                          {"1001", std::nullopt},
+                          {"-1", std::nullopt},
+                          {"5ms", std::nullopt},
+                          {"", std::nullopt}};
+    for (const Case& c : cases) {
+        const CliParse parse = ParseCliArguments({"login", "--port", "x", "--command-gap", c.text});
+        EXPECT_EQ(parse.options.has_value(), c.gap.has_value()) << c.text << ": " << parse.error;
+        if (parse.options) {
+            EXPECT_EQ(parse.options->commandGapMs, c.gap) << c.text;
+        }
+    }
+    const CliParse none = ParseCliArguments({"login", "--port", "x"});
+    ASSERT_TRUE(none.options);
+    EXPECT_FALSE(none.options->commandGapMs) << "the stored setting applies";
 }
 
 struct BadUsage {
@@ -89,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"transmit", "--port", "x"}, "needs --in"},
         BadUsage{{"verify", "--port", "x"}, "needs --in"}, BadUsage{{"diff", "--port", "x"}, "needs --in"},
         BadUsage{{"login", "--port", "x", "--test-timing", "nap=5"}, "NAME=MILLISECONDS"},
-        BadUsage{{"login", "--port", "x", "--test-timing", "stepPacing=-1"}, "NAME=MILLISECONDS"}));
+        BadUsage{{"login", "--port", "x", "--test-timing", "commandGap=-1"}, "NAME=MILLISECONDS"}));
 
 TEST(CliOptions, OutputPathNamesEachPortByItsFilePrefix) {
     EXPECT_EQ(OutputPathFor("site-{port}.txt", "/dev/pts/3"), "site-_2Fdev_2Fpts_2F3.txt");

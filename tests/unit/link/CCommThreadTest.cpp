@@ -206,7 +206,7 @@ class ScriptedPort final : public CommandPort {
 
 Timing FastTiming() {
     Timing t;
-    t.stepPacing = Timing::ms(0);
+    t.commandGap = Timing::ms(0);
     t.beforeStoreNoAt = Timing::ms(0);
     t.beforeStoreAfterAt = Timing::ms(0);
     t.afterPinLock = Timing::ms(0);

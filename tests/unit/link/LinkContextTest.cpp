@@ -55,7 +55,7 @@ TEST(LinkContext, LastCommandRecordIsSafeAcrossThreads) {
 
 TEST(LinkContext, StartsBothWorkersOnceAndStopsThem) {
     Timing timing;
-    timing.stepPacing = Timing::ms(0);
+    timing.commandGap = Timing::ms(0);
     LinkContext context(timing);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
