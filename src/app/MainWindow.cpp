@@ -845,7 +845,7 @@ void MainWindow::OnResponseWatchdog() {
 }
 
 void MainWindow::OnLineDown() {
-    if (!m_watchdog.isActive()) {
+    if (!m_watchdog.isActive() || !m_operation) {
         return;  // no task waits on the terminal; opening the port again names what is wrong
     }
     AbortTask(Format(texts::kPortLost(Language()), PortName().c_str()), true);
@@ -895,6 +895,10 @@ void MainWindow::OnMessage(Message& m) {
             break;
         case WM_TASK_BEGIN_NOTIFY:
             m_context.SetPendingWrite(false);
+            if (!m_operation) {
+                // Still on its way from a task the window has given up: nothing waits on the terminal.
+                break;
+            }
             m_watchdog.start(static_cast<int>(m_context.Timings().responseWatchdog.count()));
             // A line that went down between two steps (no watchdog running) was told while no task
             // waited; the task waits again now.

@@ -569,8 +569,13 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
     if (expected.empty()) {
         EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     } else {
-        ASSERT_EQ(boxes.size(), 1u) << "one message names the fault; first: "
-                                    << (boxes.empty() ? std::string("none") : boxes.front().text);
+        ASSERT_EQ(boxes.size(), 1u) << "one message names the fault; told: " << [&] {
+            std::string told = boxes.empty() ? std::string("none") : std::string();
+            for (const auto& box : boxes) {
+                told += "[" + box.text + "] ";
+            }
+            return told;
+        }();
         EXPECT_TRUE(std::regex_match(boxes.front().text, std::regex(expected)))
             << "told: " << boxes.front().text << "\nexpected: " << expected;
     }

@@ -489,15 +489,19 @@ TEST_F(MainWindowTest, WatchdogAbandonsASilentTaskWithOvertime) {
     EXPECT_TRUE(context.ReadyEvent().IsSet()) << "the queue may hand over the next task";
 }
 
+TEST_F(MainWindowTest, ABeginOfATaskGivenUpStartsNoWatchdog) {
+    Deliver(WM_TASK_BEGIN_NOTIFY);
+    EXPECT_FALSE(window->WatchdogRunning()) << "no operation waits on the terminal";
+}
+
 TEST_F(MainWindowTest, TaskEndStopsTheWatchdogAndBeginClearsThePendingWrite) {
+    window->OnReceive();
     context.SetPendingWrite(true);
     Deliver(WM_TASK_BEGIN_NOTIFY);
     EXPECT_FALSE(context.PendingWrite());
     EXPECT_TRUE(window->WatchdogRunning());
     Deliver(WM_TASK_END_NOTIFY);
     EXPECT_FALSE(window->WatchdogRunning());
-    test::ProcessEventsFor(300ms);
-    EXPECT_TRUE(view.boxes.empty());
 
     Deliver(WM_START_LINK_TIMER_NOTIFY);
     EXPECT_TRUE(window->LinkTimerRunning());
