@@ -18,6 +18,7 @@
 #include "gui/LoginDialog.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
+#include "widgets/AboutBox.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption language("language", "1 English, 2 Portuguese, 3 Spanish.", "N", "1");
     const QCommandLineOption page("page", "Index of the page to show (0-14).", "INDEX", "0");
     const QCommandLineOption allPages("all-pages", "Also save every page as DIR/page-<index>.png.", "DIR");
+    const QCommandLineOption aboutOut("about-out", "Also save the About box as FILE.", "FILE");
     const QCommandLineOption passwordFile("password-file", "File whose first line is the password.", "FILE");
-    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile});
+    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -119,6 +121,13 @@ int main(int argc, char** argv) {
             if (!Save(window, QStringLiteral("%1/page-%2.png").arg(options.value(allPages)).arg(row.index))) {
                 return 1;
             }
+        }
+    }
+    if (options.isSet(aboutOut)) {
+        oxt::AboutBox about(window.Controller().CommandGapMs(), window.Controller().Language(), &window);
+        about.show();
+        if (!Save(about, options.value(aboutOut))) {
+            return 1;
         }
     }
     const int index = std::clamp(options.value(page).toInt(), 0, 14);
