@@ -116,6 +116,16 @@ void LoginController::OnCancel() {
     StopWaiting();
 }
 
+bool LoginController::Interrupt() {
+    if (!m_timer.isActive()) {
+        return false;
+    }
+    m_timer.stop();
+    StopWaiting();
+    End(Outcome::Interrupted, texts::kInterrupted(m_context.Language()));
+    return true;
+}
+
 void LoginController::OnMessage(Message& m) {
     switch (m.msg) {
         case WM_COMMNOTIFY:

@@ -35,6 +35,9 @@ class LoginController final : public MessageTarget {
     void OnOk();
     // Cancel or closing the dialog: an open port is closed.
     void OnCancel();
+    // Told to stop (a signal): a password that is out is given up, the port closed, and the login
+    // reports Outcome::Interrupted. True when a login was waiting.
+    bool Interrupt();
 
     // The outcome and the operator's choices, read by start-up after the dialog has ended.
     bool LoggedIn() const { return m_loggedIn; }

@@ -127,6 +127,7 @@ void MainWindow::EndOperation(Outcome outcome, std::string text) {
     }
     m_operation.reset();
     m_firstFailure.reset();
+    m_interruptPending = false;
     m_lastReport = report;
     ++m_reports;
     m_view.OnOperationEnded(report);
@@ -568,6 +569,14 @@ void MainWindow::OnWriteProgress(const Message& m) {
         case 5:
             ShowStatus(texts::kSavingParameters(language), true);
             break;
+        case 8: {
+            // Stopped on an interrupt: the closing commands follow, and what they answer does not
+            // make the write a success.
+            const std::string text(texts::kWriteInterrupted(language));
+            ShowStatus(text, true);
+            NoteFailure(Outcome::Interrupted, text);
+            break;
+        }
         default:
             break;  // stage 7 follows "AT&W" and changes nothing here
     }
@@ -662,6 +671,8 @@ void MainWindow::OnWriteSuccess(uintptr_t stage) {
         // After a refused item the terminal is still taken out of write mode and told to store; those
         // answers must not put a success line over the failure the operator was shown.
         if (stage == 7) {
+            HideWaitWindow();
+            Lock(false);
             m_portInUse = false;
             EndWithFirstFailureOr(Outcome::TerminalRefused, {});
         }
@@ -840,20 +851,44 @@ void MainWindow::Shutdown() {
 
 // ---- Timers and the link's notifications ----
 
+bool MainWindow::Interrupt() {
+    if (!m_operation || !m_portInUse) {
+        return false;  // nothing waits on the terminal: the operation ends on its own
+    }
+    switch (*m_operation) {
+        case Operation::Transmit:
+        case Operation::PageWrite:
+            m_context.PostToComm(Message{WM_INTERRUPT_TASK_NOTIFY, 0, 0, {}});
+            return true;
+        case Operation::Receive:
+        case Operation::PageRefresh:
+            // A read is given up while one of its steps waits on the terminal, as the watchdog gives it
+            // up; before the engine has started it (or while it paces) that waits for the next step.
+            if (m_watchdog.isActive()) {
+                AbortTask(texts::kInterrupted(Language()), Outcome::Interrupted);
+            } else {
+                m_interruptPending = true;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 void MainWindow::OnResponseWatchdog() {
-    AbortTask(texts::kOvertime, false);
+    AbortTask(texts::kOvertime, Outcome::NoAnswer);
 }
 
 void MainWindow::OnLineDown() {
     if (!m_watchdog.isActive() || !m_operation) {
         return;  // no task waits on the terminal; opening the port again names what is wrong
     }
-    AbortTask(Format(texts::kPortLost(Language()), PortName().c_str()), true);
+    AbortTask(Format(texts::kPortLost(Language()), PortName().c_str()), Outcome::PortUnavailable);
 }
 
-void MainWindow::AbortTask(std::string_view text, bool portLost) {
+void MainWindow::AbortTask(std::string_view text, Outcome outcome) {
     ++m_abandonedTasks;
-    m_lastAbandonLostPort = portLost;
+    m_lastAbandonLostPort = outcome == Outcome::PortUnavailable;
     m_watchdog.stop();
     m_context.PostToComm(Message{WM_RESET_TASK_NOTIFY, 0, 0, {}});
     if (CCommThread* comm = m_context.CommThread()) {
@@ -862,13 +897,17 @@ void MainWindow::AbortTask(std::string_view text, bool portLost) {
     m_context.ReadyEvent().Set();
     m_context.PostToFifo(Message{WM_SEND_FINISH_NOTIFY, 2, 0, {}});
     QThread::msleep(static_cast<unsigned long>(m_context.Timings().commandGap.count()));
-    MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+    if (outcome == Outcome::Interrupted) {
+        ShowStatus(text, true);  // whoever interrupted is ending the program: a box would hold it up
+    } else {
+        MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+    }
     HideWaitWindow();
     Lock(false);
     ClosePort();
     m_portInUse = false;
     m_singlePage = false;
-    EndOperation(portLost ? Outcome::PortUnavailable : Outcome::NoAnswer, std::string(text));
+    EndOperation(outcome, std::string(text));
 }
 
 void MainWindow::OnStartSendAtcommandNotify(uintptr_t wParam) {
@@ -904,6 +943,9 @@ void MainWindow::OnMessage(Message& m) {
             // waited; the task waits again now.
             if (m_context.Port().LineDown()) {
                 OnLineDown();
+            }
+            if (m_interruptPending && m_operation) {
+                AbortTask(texts::kInterrupted(Language()), Outcome::Interrupted);
             }
             break;
         case WM_TASK_END_NOTIFY:

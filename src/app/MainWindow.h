@@ -44,6 +44,12 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool CanClose() const;
     // The window is going away: both workers are stopped (once).
     void Shutdown();
+    // Told to stop (a signal, the desktop ending the session): a write stops after the item in
+    // progress and still takes the terminal out of write mode and stores; a read stops at once and
+    // closes the port. Either ends in a report with Outcome::Interrupted. A password change (three
+    // commands, the last of them quitting write mode) and Open or Save run to their own end. True when
+    // the running operation was told.
+    bool Interrupt();
 
     // State, for the view and for tests.
     bool ControlsLocked() const { return m_locked; }
@@ -122,7 +128,7 @@ class MainWindow final : public MessageTarget, public PageHost {
     void OnResponseWatchdog();
     // The port went away under a running task: ended at once, as the watchdog would end it.
     void OnLineDown();
-    void AbortTask(std::string_view text, bool portLost);
+    void AbortTask(std::string_view text, Outcome outcome);
     void OnStartSendAtcommandNotify(uintptr_t wParam);
     void OnFramingFault(LineFramer::Fault fault);
 
@@ -147,6 +153,7 @@ class MainWindow final : public MessageTarget, public PageHost {
     int m_operationPage = -1;  // the page the running operation brought up
     std::string m_lastShown;   // the last message box of the running operation
     std::optional<OperationReport> m_firstFailure;
+    bool m_interruptPending = false;  // a read told to stop before its next step waits on the terminal
     OperationReport m_lastReport;
     int m_reports = 0;
 

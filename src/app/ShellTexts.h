@@ -132,6 +132,17 @@ inline constexpr LocalText kPortLost{
     "Error: The serial port %s is gone: the terminal hung up or was unplugged!",
     "Erro: A porta serial %s foi perdida: o terminal desligou ou foi desconectado!",
     "Error: Se perdió el puerto serie %s: el terminal colgó o fue desconectado!"};
+// The operation was told to stop (a signal to the program, the desktop ending the session).
+inline constexpr LocalText kInterrupted{"Interrupted: the operation was stopped and the port released.",
+                                        "Interrompido: a operação foi parada e a porta liberada.",
+                                        "Interrumpido: la operación se detuvo y el puerto quedó libre."};
+inline constexpr LocalText kWriteInterrupted{
+    "Interrupted: no further item was written; the terminal was told to end writing, quit write mode "
+    "and store.",
+    "Interrompido: nenhum outro item foi escrito; o terminal recebeu o fim da escrita, a saída do modo de "
+    "escrita e a gravação.",
+    "Interrumpido: no se escribió ningún otro elemento; se indicó al terminal el fin de la escritura, la "
+    "salida del modo de escritura y el guardado."};
 
 // AT log notes of the operations.
 inline constexpr std::string_view kLogActivatedReading = "comm activated for reading";

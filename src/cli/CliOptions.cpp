@@ -287,7 +287,8 @@ Options:
   --baud RATE            2400, 4800, 9600, 19200 (default), 38400, 57600 or 115200
   --password PW          the software password (seen by other users in the process list:
                          prefer --password-file or the prompt)
-  --password-file FILE   read the software password from the first line of FILE (- for stdin)
+  --password-file FILE   read the software password from the first line of FILE (- for stdin),
+                         at most 4096 bytes
   --new-password PW      passwd: the new software password
   --new-password-file F  passwd: read the new password from the first line of F
   --language N           1 English (default), 2 Portuguese, 3 Spanish: the language of messages
@@ -307,6 +308,10 @@ Without --password or --password-file the password is asked on the terminal with
 as the login of OXT Manager does. Progress and messages go to standard error, results to
 standard output. With several ports the result has one line per port: its outcome, the
 firmware version and the first item that failed.
+
+SIGINT (Ctrl-C), SIGTERM or SIGHUP stop every port safely: a transmit sends no further item and
+still takes the terminal out of write mode and stores, a receive writes no file, and the ports
+are released. A second such signal ends at once, the ports still released.
 
 Exit status:
 )" + ExitStatusHelp() +

@@ -15,6 +15,11 @@ inline constexpr int kExitTerminal = 1;  // the terminal refused, did not answer
 inline constexpr int kExitUsage = 2;     // bad usage or a bad file
 inline constexpr int kExitPort = 3;      // the serial port cannot be used
 inline constexpr int kExitFile = 4;      // a file could not be written (parameter file, --out, output)
+// Stopped by SIGINT, SIGTERM or SIGHUP: the status a shell gives a command ended by Ctrl-C (128 + 2), so
+// a script's existing handling of an interrupted command applies, and far from 1 to 4, so an interrupt
+// is never taken for a fault of the terminal, the port or a file. One status for the three signals: the
+// run ends the same way whichever one came.
+inline constexpr int kExitInterrupted = 130;
 
 enum class CliCommand { Help, Ports, Login, Receive, Transmit, Verify, Diff, Passwd };
 

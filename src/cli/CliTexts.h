@@ -20,6 +20,20 @@ inline constexpr LocalText kOutcomeBadInput{"bad file or input", "arquivo ou ent
 inline constexpr LocalText kOutcomePort{"port unavailable", "porta indisponível", "puerto no disponible"};
 inline constexpr LocalText kOutcomeDiffers{"differs", "difere", "difiere"};
 inline constexpr LocalText kOutcomeFile{"file error", "erro de arquivo", "error de archivo"};
+inline constexpr LocalText kOutcomeInterrupted{"interrupted", "interrompido", "interrumpido"};
+// A second SIGINT, SIGTERM or SIGHUP while the first is being handled.
+inline constexpr LocalText kInterruptedAgain{
+    "oxtctl: interrupted again: ending at once; the port is released, the terminal may still be in write "
+    "mode.",
+    "oxtctl: interrompido de novo: termina já; a porta é liberada, o terminal pode ainda estar no modo de "
+    "escrita.",
+    "oxtctl: interrumpido de nuevo: termina ya; el puerto queda libre, el terminal puede seguir en modo de "
+    "escritura."};
+// --password-file whose first line does not end within the bound.
+inline constexpr LocalText kSecretLineTooLong{
+    "the first line of %s is longer than %d bytes: not a password file",
+    "a primeira linha de %s tem mais de %d bytes: não é um arquivo de senha",
+    "la primera línea de %s tiene más de %d bytes: no es un archivo de clave"};
 
 inline constexpr LocalText kSame{"The terminal holds the settings of %s.",
                                  "O terminal contém as configurações de %s.",

@@ -1,5 +1,6 @@
 #include "cli/Oxtctl.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "cli/PortSession.h"
 #include "cli/ResultReport.h"
 #include "cli/SecretInput.h"
+#include "platform/SignalNotifier.h"
 
 namespace oxt {
 namespace {
@@ -82,7 +85,7 @@ int RunPorts(const CliOptions& options) {
 
 bool GatherSecrets(const CliOptions& options, PortSession::Secrets& secrets, std::string& error) {
     const int language = options.language;
-    auto password = SecretInput::Get(options.password, cli_texts::kPasswordPrompt(language), error);
+    auto password = SecretInput::Get(options.password, cli_texts::kPasswordPrompt(language), language, error);
     if (!password) {
         return false;
     }
@@ -90,7 +93,8 @@ bool GatherSecrets(const CliOptions& options, PortSession::Secrets& secrets, std
     if (options.command != CliCommand::Passwd) {
         return true;
     }
-    auto newPassword = SecretInput::Get(options.newPassword, cli_texts::kNewPasswordPrompt(language), error);
+    auto newPassword =
+        SecretInput::Get(options.newPassword, cli_texts::kNewPasswordPrompt(language), language, error);
     if (!newPassword) {
         return false;
     }
@@ -149,6 +153,25 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
         sessions.push_back(
             std::make_unique<PortSession>(options, port, secrets, console, several ? port : std::string()));
     }
+    // The first signal stops every session safely (a Transmit still takes its terminal out of write
+    // mode); a second one releases the ports and ends at once.
+    int signalsSeen = 0;
+    SignalNotifier signalNotifier({SIGINT, SIGTERM, SIGHUP}, [&](int /*signal*/) {
+        if (++signalsSeen == 1) {
+            for (auto& session : sessions) {
+                session->Interrupt();
+            }
+            return;
+        }
+        for (auto& session : sessions) {
+            session->ReleasePort();
+        }
+        console.Finish();
+        const std::string text(cli_texts::kInterruptedAgain(options.language));
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        std::_Exit(kExitInterrupted);
+    });
     QEventLoop loop;
     size_t finished = 0;
     for (auto& session : sessions) {

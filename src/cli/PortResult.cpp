@@ -8,7 +8,7 @@
 namespace oxt {
 namespace {
 
-constexpr std::array<OutcomeRow, 7> kOutcomes{{
+constexpr std::array<OutcomeRow, 8> kOutcomes{{
     {Outcome::Done, PortOutcome::Ok, "ok", kExitOk, cli_texts::kOutcomeOk, "success"},
     {Outcome::TerminalRefused, PortOutcome::Refused, "refused", kExitTerminal, cli_texts::kOutcomeRefused,
      "the terminal refused an item, or answered without a usable value"},
@@ -22,6 +22,10 @@ constexpr std::array<OutcomeRow, 7> kOutcomes{{
      cli_texts::kOutcomePort, "the serial port could not be opened, or went away during the operation"},
     {Outcome::FileError, PortOutcome::FileError, "file-error", kExitFile, cli_texts::kOutcomeFile,
      "a file could not be written or read back (parameter file, --out, standard output)"},
+    {Outcome::Interrupted, PortOutcome::Interrupted, "interrupted", kExitInterrupted,
+     cli_texts::kOutcomeInterrupted,
+     "stopped by SIGINT, SIGTERM or SIGHUP: a transmit ends after the item in progress with the closing "
+     "commands, the port is released, receive writes no --out file"},
 }};
 
 const OutcomeRow& RowOf(PortOutcome outcome) {

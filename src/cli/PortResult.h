@@ -21,6 +21,7 @@ enum class PortOutcome {
     PortUnavailable,  // the serial port could not be opened, or went away
     Differs,          // verify: the terminal does not hold the file's settings
     FileError,        // a file could not be written or read back while the terminal was worked on
+    Interrupted,      // stopped by a signal, the terminal left out of write mode and the port released
 };
 
 // The one mapping from how an operation ended to what oxtctl reports: the main window's outcome (none

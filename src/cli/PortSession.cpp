@@ -77,6 +77,16 @@ void PortSession::StepEnded(const OperationReport& report) {
     if (m_step == Step::Done) {
         return;
     }
+    // No step starts after an interrupt: a step that ended well still ends the session there, except
+    // the last one (a Transmit the interrupt came too late to stop, a Save of what was received).
+    const bool lastStep =
+        m_step == Step::SaveReceived || (m_step == Step::Operation && !ReadsTerminal(m_options.command));
+    if (m_interrupted && report.outcome == Outcome::Done && !lastStep) {
+        Fail(PortOutcome::Interrupted,
+             OperationReport{report.operation, Outcome::Interrupted,
+                             std::string(texts::kInterrupted(m_options.language)), -1});
+        return;
+    }
     if (report.outcome != Outcome::Done) {
         // A Save of what the terminal holds that a page refuses: the parameter file as read stands in.
         if (m_step == Step::SaveReceived && report.outcome == Outcome::InputRefused && report.page >= 0) {
@@ -141,6 +151,28 @@ void PortSession::Start() {
         StartOpenFile();
     } else {
         StartLogin();
+    }
+}
+
+// ---- Interrupts ----
+
+void PortSession::Interrupt() {
+    if (m_step == Step::Done || m_interrupted) {
+        return;
+    }
+    m_interrupted = true;
+    if (m_step == Step::Login && m_login) {
+        m_login->Interrupt();
+    } else if (m_mainWindow && m_mainWindow->OperationRunning()) {
+        m_mainWindow->Interrupt();
+    }
+    // Otherwise a step that handles files only, or the moment between two steps: the report of that
+    // step (or the one already on its way) finds the flag.
+}
+
+void PortSession::ReleasePort() {
+    if (m_context) {
+        m_context->Port().Close();
     }
 }
 

@@ -53,6 +53,15 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     bool Finished() const { return m_step == Step::Done; }
     const PortResult& Result() const { return m_result; }
     void SetOnFinished(std::function<void()> onFinished) { m_onFinished = std::move(onFinished); }
+    // Told to stop (a signal): the step that runs on the terminal is interrupted (a Transmit after the
+    // item in progress, with the closing commands; a Receive, the login or the firmware read at once,
+    // the port closed) and no further step starts, so a Receive writes no output. A step that only
+    // reads or writes the operator's files runs to its end first. The session ends as Interrupted
+    // unless the operation had already done everything.
+    void Interrupt();
+    // Told to stop again, just before the program ends at once: the port is closed now, whatever runs
+    // on it, so that its exclusive mode and lock go with it.
+    void ReleasePort();
 
   private:
     enum class Step { Idle, OpenFile, SaveFileSide, Login, Firmware, Operation, SaveReceived, Done };
@@ -104,6 +113,7 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
 
     Step m_step = Step::Idle;
     PortResult m_result;
+    bool m_interrupted = false;
 
     std::string m_savePath;      // the answer to the next Save dialog
     std::string m_fileSidePath;  // verify, diff: the file as a Transmit of it would send it

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <iterator>
+
+#include "cli/CliTexts.h"
 
 namespace oxt {
 namespace {
@@ -33,10 +33,17 @@ void WriteAll(int fd, std::string_view text) {
     }
 }
 
-// While echo is off, an interrupt must not leave the operator's terminal silent: the handler puts the
-// settings back and lets the signal end the program as it would have.
+// While echo is off, no signal may leave the operator's terminal silent. One that ends the program puts
+// the settings back and lets the signal end it as it would have; one that stops it (Ctrl-Z) puts them
+// back, stops, and on `fg` turns echo off again before the prompt goes on.
 int g_ttyFd = -1;
 struct termios g_savedTermios {};
+struct termios g_quietTermios {};
+
+constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kStopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+struct sigaction g_quietAction {};
 
 void RestoreAndReraise(int signal) {
     if (g_ttyFd >= 0) {
@@ -46,24 +53,89 @@ void RestoreAndReraise(int signal) {
     ::raise(signal);
 }
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+void RestoreStopAndResume(int signal) {
+    const int savedErrno = errno;
+    if (g_ttyFd >= 0) {
+        ::tcsetattr(g_ttyFd, TCSANOW, &g_savedTermios);
+    }
+    // Stopped here, by the default action, as soon as the signal is unblocked.
+    ::signal(signal, SIG_DFL);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    ::raise(signal);
+    ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+    // Continued: the handler again, and the echo off again; what was typed while echo was on goes.
+    ::sigaction(signal, &g_quietAction, nullptr);
+    if (g_ttyFd >= 0) {
+        ::tcsetattr(g_ttyFd, TCSAFLUSH, &g_quietTermios);
+    }
+    errno = savedErrno;
+}
+
+// The first line of fd, without its line end; at most kMaxSecretLine bytes before it.
+enum class LineRead { Line, Empty, TooLong, Failed };
+LineRead ReadFirstLine(int fd, bool shared, std::string& line) {
+    line.clear();
+    char buffer[256];
+    // Standard input one byte at a time, leaving the next line for the next secret; a file of its own
+    // in blocks.
+    const size_t block = shared ? 1 : sizeof buffer;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, block);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return LineRead::Failed;
+        }
+        if (n == 0) {
+            return line.empty() ? LineRead::Empty : LineRead::Line;
+        }
+        const std::string_view chunk(buffer, static_cast<size_t>(n));
+        const size_t end = chunk.find('\n');
+        line.append(chunk.substr(0, end));
+        if (line.size() > SecretInput::kMaxSecretLine) {
+            line.clear();
+            return LineRead::TooLong;
+        }
+        if (end != std::string_view::npos) {
+            return LineRead::Line;
+        }
+    }
+}
 
 }  // namespace
 
-std::optional<std::string> SecretInput::FromFile(const std::string& path, std::string& error) {
+std::optional<std::string> SecretInput::FromFile(const std::string& path, int language, std::string& error) {
+    const bool standardInput = path == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     std::string line;
-    if (path == "-") {
-        if (!std::getline(std::cin, line) && line.empty()) {
-            error = "no password on standard input";
+    const LineRead read = ReadFirstLine(fd, standardInput, line);
+    const int readError = errno;
+    if (!standardInput) {
+        ::close(fd);
+    }
+    switch (read) {
+        case LineRead::Failed:
+            error = "cannot read " + path + ": " + std::strerror(readError);
             return std::nullopt;
-        }
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+        case LineRead::TooLong:
+            error = Format(cli_texts::kSecretLineTooLong(language),
+                           standardInput ? "standard input" : path.c_str(), static_cast<int>(kMaxSecretLine));
             return std::nullopt;
-        }
-        std::getline(in, line);
+        case LineRead::Empty:
+            if (standardInput) {
+                error = "no password on standard input";
+                return std::nullopt;
+            }
+            break;
+        case LineRead::Line:
+            break;
     }
     StripLineEnd(line);
     return line;
@@ -77,19 +149,37 @@ std::optional<std::string> SecretInput::Ask(std::string_view prompt, std::string
     }
     struct termios saved {};
     const bool haveTermios = ::tcgetattr(fd, &saved) == 0;
-    struct sigaction previous[std::size(kInterrupts)] = {};
+    struct sigaction previousEnding[std::size(kEnding)] = {};
+    struct sigaction previousStopping[std::size(kStopping)] = {};
     if (haveTermios) {
-        g_savedTermios = saved;
-        g_ttyFd = fd;
-        struct sigaction restore {};
-        restore.sa_handler = RestoreAndReraise;
-        sigemptyset(&restore.sa_mask);
-        for (size_t i = 0; i < std::size(kInterrupts); ++i) {
-            ::sigaction(kInterrupts[i], &restore, &previous[i]);
-        }
         struct termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
+        g_savedTermios = saved;
+        g_quietTermios = quiet;
+        g_ttyFd = fd;
+        // Every one of them blocked while a handler runs, so a stop cannot cut into an ending's
+        // restore, nor a handler's own tcsetattr from the background stop the program (SIGTTOU).
+        sigset_t all;
+        sigemptyset(&all);
+        for (const int signal : kEnding) {
+            sigaddset(&all, signal);
+        }
+        for (const int signal : kStopping) {
+            sigaddset(&all, signal);
+        }
+        struct sigaction ending {};
+        ending.sa_handler = RestoreAndReraise;
+        ending.sa_mask = all;
+        g_quietAction = {};
+        g_quietAction.sa_handler = RestoreStopAndResume;
+        g_quietAction.sa_mask = all;
+        for (size_t i = 0; i < std::size(kEnding); ++i) {
+            ::sigaction(kEnding[i], &ending, &previousEnding[i]);
+        }
+        for (size_t i = 0; i < std::size(kStopping); ++i) {
+            ::sigaction(kStopping[i], &g_quietAction, &previousStopping[i]);
+        }
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
     WriteAll(fd, prompt);
@@ -110,8 +200,11 @@ std::optional<std::string> SecretInput::Ask(std::string_view prompt, std::string
     }
     if (haveTermios) {
         ::tcsetattr(fd, TCSAFLUSH, &saved);
-        for (size_t i = 0; i < std::size(kInterrupts); ++i) {
-            ::sigaction(kInterrupts[i], &previous[i], nullptr);
+        for (size_t i = 0; i < std::size(kEnding); ++i) {
+            ::sigaction(kEnding[i], &previousEnding[i], nullptr);
+        }
+        for (size_t i = 0; i < std::size(kStopping); ++i) {
+            ::sigaction(kStopping[i], &previousStopping[i], nullptr);
         }
         g_ttyFd = -1;
     }
@@ -124,13 +217,13 @@ std::optional<std::string> SecretInput::Ask(std::string_view prompt, std::string
     return line;
 }
 
-std::optional<std::string> SecretInput::Get(const SecretSource& source, std::string_view prompt,
+std::optional<std::string> SecretInput::Get(const SecretSource& source, std::string_view prompt, int language,
                                             std::string& error) {
     if (source.value) {
         return source.value;
     }
     if (!source.file.empty()) {
-        return FromFile(source.file, error);
+        return FromFile(source.file, language, error);
     }
     return Ask(prompt, error);
 }

@@ -1,6 +1,7 @@
 #include "gui/MainDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -270,6 +271,35 @@ std::optional<std::string> MainDialog::AskPassword(std::string_view prompt, int 
 
 void MainDialog::Close() {
     done(QDialog::Accepted);
+}
+
+void MainDialog::OnOperationEnded(const OperationReport& /*report*/) {
+    if (m_ending) {
+        // After the controller has finished with the report's event.
+        QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
+    }
+}
+
+void MainDialog::EndSafely(std::chrono::milliseconds bound) {
+    if (m_ending) {
+        return;
+    }
+    m_ending = true;
+    // A box or the password dialog over the window would hold its nested loop, and the window, open.
+    for (int i = 0; i < 8; ++i) {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal == nullptr || modal == this) {
+            break;
+        }
+        modal->reject();
+    }
+    if (!m_window->Interrupt() && !m_window->OperationRunning()) {
+        done(QDialog::Accepted);
+        return;
+    }
+    m_endBound.setSingleShot(true);
+    connect(&m_endBound, &QTimer::timeout, this, [this] { done(QDialog::Accepted); });
+    m_endBound.start(static_cast<int>(bound.count()));
 }
 
 void MainDialog::reject() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,8 +58,13 @@ class MainDialog final : public QDialog, public MainWindowView {
     std::optional<std::string> AskPassword(std::string_view prompt, int maxLength,
                                            const std::function<bool(std::string_view)>& accept) override;
     void Close() override;
-    // The message boxes and the wait window already told the operator.
-    void OnOperationEnded(const OperationReport& /*report*/) override {}
+    // The message boxes and the wait window already told the operator; an end asked for waits for it.
+    void OnOperationEnded(const OperationReport& report) override;
+    // Told to end (SIGTERM, or SIGHUP when the desktop session ends): dialogs open over the window are
+    // closed, a running operation is interrupted (a Transmit still takes the terminal out of write mode)
+    // and the window ends when it has reported, or after `bound` at the latest; with none, at once.
+    void EndSafely(std::chrono::milliseconds bound);
+    bool Ending() const { return m_ending; }
 
     void reject() override;
     void ShowAbout();
@@ -77,6 +84,8 @@ class MainDialog final : public QDialog, public MainWindowView {
     QLabel* m_title = nullptr;
     QStackedWidget* m_stack = nullptr;
     WaitWindow* m_wait = nullptr;
+    bool m_ending = false;
+    QTimer m_endBound;
 };
 
 }  // namespace oxt

@@ -1,15 +1,19 @@
 // OXT Manager: start-up, login, then the main window until the operator leaves.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/LoginController.h"
 #include "app/ShellTexts.h"
 #include "gui/LoginDialog.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "platform/Messages.h"
 #include "platform/PortEnumerator.h"
+#include "platform/SignalNotifier.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgramIcon.h"
 
@@ -27,6 +31,10 @@ struct Options {
         parser.addOption(port);
     }
 };
+
+// How long a window told to end waits for the running operation's report: a Transmit's closing
+// commands take a few seconds; a terminal that stays silent is given up and the port released anyway.
+constexpr std::chrono::milliseconds kEndBound{15000};
 
 }  // namespace
 
@@ -71,14 +79,32 @@ int main(int argc, char** argv) {
     if (options.parser.isSet(portOption)) {
         loginChoices.port = options.parser.value(portOption).toStdString();
     }
+    // Told to end (kill, SIGHUP when the desktop session ends, Ctrl-C in the terminal that started
+    // it): the login gives up its password, the window ends its operation safely, then the program ends.
+    bool endRequested = false;
+    oxt::LoginDialog* loginShown = nullptr;
+    oxt::MainDialog* windowShown = nullptr;
+    const oxt::SignalNotifier endRequests({SIGTERM, SIGHUP, SIGINT}, [&](int /*signal*/) {
+        endRequested = true;
+        if (windowShown != nullptr) {
+            windowShown->EndSafely(kEndBound);
+        } else if (loginShown != nullptr) {
+            loginShown->Controller().Interrupt();
+            loginShown->reject();
+        }
+    });
     bool loggedIn = false;
     {
         oxt::LoginDialog login(context, loginChoices, oxt::PortEnumerator::FriendlyNames());
-        loggedIn = login.exec() == QDialog::Accepted && app.TakeLogin(login.Controller());
+        loginShown = &login;
+        loggedIn = login.exec() == QDialog::Accepted && !endRequested && app.TakeLogin(login.Controller());
+        loginShown = nullptr;
     }
     if (loggedIn) {
         oxt::MainDialog window(context);
+        windowShown = &window;
         window.exec();
+        windowShown = nullptr;
     }
     app.End();
     return 0;

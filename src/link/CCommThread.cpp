@@ -250,6 +250,9 @@ void CCommThread::OnMessage(Message& m) {
         case WM_RESET_TASK_NOTIFY:
             OnResetTask();
             break;
+        case WM_INTERRUPT_TASK_NOTIFY:
+            OnInterruptTask();
+            break;
         case WM_COMM_RECV_NOTIFY:
             OnRecv(m.Get<std::string>());
             break;
@@ -295,8 +298,18 @@ void CCommThread::OnResetTask() {
     m_modifyStep = kModifyStart;
     m_readMode = kListEnd;
     m_awaitingKick = false;
+    m_interruptRequested = false;
     // An abandoned read is not imported, so what it had gathered is dropped rather than saved.
     m_file = ProfileDocument();
+}
+
+void CCommThread::OnInterruptTask() {
+    // Only a write has closing commands to go to; the window stops a read (or a password change's three
+    // commands) itself. Idle: the write it was meant for has been submitted and has not started yet.
+    const int state = m_state.load();
+    if (state == kIdle || state == TASK_WRITE_PARA + 1) {
+        m_interruptRequested = true;
+    }
 }
 
 bool CCommThread::IsSecretRead() const {
@@ -543,7 +556,9 @@ void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
                 SendEndWriting();
                 NotifyMain(WM_WRITE_PARA_ERR_NOTIFY, 4, static_cast<intptr_t>(refused));
             } else if (m_writeIndex < m_writeCount) {
-                SendAtWrite(m_writeIndex);
+                if (!StoppedForInterrupt()) {
+                    SendAtWrite(m_writeIndex);
+                }
             } else {
                 SendEndWriting();
             }
@@ -657,6 +672,9 @@ void CCommThread::WriteParamAnswer(Answer answer) {
 }
 
 void CCommThread::SendParamWrite(std::size_t index) {
+    if (StoppedForInterrupt()) {
+        return;
+    }
     m_lastKey = m_keys[index];
     m_writeIndex = index + 1;
     const bool sent = SendBuilt(BuildParaWrite(m_keys[index], m_values[index]));
@@ -673,6 +691,9 @@ void CCommThread::StartAtStage() {
     if (m_writeCount == 0) {
         SendEndWriting();
         m_atWritten = false;
+        return;
+    }
+    if (StoppedForInterrupt()) {
         return;
     }
     SendAtWrite(0);
@@ -695,6 +716,19 @@ void CCommThread::SendEndWriting() {
     m_writeStep = kWriteEndWriting;
 }
 
+bool CCommThread::StoppedForInterrupt() {
+    // Asked only where another item would go out: a write that has nothing left ends as it would have.
+    if (!m_interruptRequested) {
+        return false;
+    }
+    // Once: the closing commands run as after a refused item, whatever comes in the meantime.
+    m_interruptRequested = false;
+    m_context.LogNote("writing interrupted: no further item, closing\n");
+    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 8, 0);
+    SendEndWriting();
+    return true;
+}
+
 void CCommThread::SendQuitWriteMode() {
     BuildPair(kWpar, kQuitWriteMode);
     Send();
@@ -703,6 +737,7 @@ void CCommThread::SendQuitWriteMode() {
 }
 
 void CCommThread::EndWrite(uint32_t msg, uintptr_t wParam, const char* note) {
+    m_interruptRequested = false;
     EndTask();
     NotifyMain(msg, wParam, 0);
     m_context.Commands().Close();

@@ -21,8 +21,9 @@ class LinkContext;
 // sends a command, waits for the answer lines and, on the final line, sends the next command or ends.
 // It lives on its own thread (hosted by a WorkerThread) and is reached only by posted messages:
 // WM_START_TASK_NOTIFY (from the request queue), WM_RESET_TASK_NOTIFY (from the main window's
-// watchdog) and WM_COMM_RECV_NOTIFY (one per received line, payload std::string; none for the kick
-// that runs a task's first step). Results go to the main window as numbered notifications.
+// watchdog), WM_INTERRUPT_TASK_NOTIFY (from the main window, told to stop) and WM_COMM_RECV_NOTIFY (one per
+// received line, payload std::string; none for the kick that runs a task's first step). Results go to the
+// main window as numbered notifications.
 class CCommThread final : public MessageTarget {
   public:
     // States: idle, else the running task's code plus one.
@@ -86,6 +87,8 @@ class CCommThread final : public MessageTarget {
 
     void OnStartTask(const Message& m);
     void OnResetTask();
+    // A write stops after the item in progress and goes on to the closing commands.
+    void OnInterruptTask();
     void OnRecv(const std::string* line);
 
     void ReadStepRun(const std::string* line, Answer answer);
@@ -107,6 +110,9 @@ class CCommThread final : public MessageTarget {
     void SendAtWrite(std::size_t index);
     void SendEndWriting();
     void SendQuitWriteMode();
+    // True when an interrupt asked the write to stop: the closing commands have been sent instead of the
+    // next item.
+    bool StoppedForInterrupt();
     void EndWrite(uint32_t msg, uintptr_t wParam, const char* note);
 
     // Sends what the last builder put in the send buffer. False when the builder refused the command:
@@ -158,6 +164,9 @@ class CCommThread final : public MessageTarget {
     bool m_failed16550 = false;
     bool m_pinStepPending = false;
     bool m_pinSent = false;
+    // Set by WM_INTERRUPT_TASK_NOTIFY (possibly before the write's start arrives), cleared when the write
+    // ends or is reset.
+    bool m_interruptRequested = false;
 
     // The parameter file while a read or a write runs: loaded once, saved once at the end of a read.
     ProfileDocument m_file;

@@ -25,6 +25,7 @@ enum class Outcome {
     PortUnavailable,  // the port could not be opened, or went away during the operation
     FileError,        // a file of the program or the operator's could not be written or read
     InputRefused,     // a page, entry or file was refused before anything was sent
+    Interrupted,      // stopped on request (a signal) before it was done, the port released
 };
 
 // The one statement of how an operation ended; every view takes its result from it.
@@ -72,6 +73,8 @@ constexpr std::string_view OutcomeName(Outcome outcome) {
             return "file-error";
         case Outcome::InputRefused:
             return "input-refused";
+        case Outcome::Interrupted:
+            return "interrupted";
     }
     return "";
 }

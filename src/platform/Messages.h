@@ -47,6 +47,9 @@ inline constexpr uint32_t WM_SHOW_PAGE_NOTIFY = WM_USER + 209;  // 1233
 // Our own: a worker asks the UI thread to show a message box (payload MessageBoxRequest); workers
 // never touch a widget.
 inline constexpr uint32_t WM_SHOW_MESSAGE_BOX_NOTIFY = WM_USER + 400;
+// Our own: the main window asks CCommThread to stop a write after the item in progress and go on to the
+// closing commands (end of writing, quit write mode, store), as after a refused item.
+inline constexpr uint32_t WM_INTERRUPT_TASK_NOTIFY = WM_USER + 401;
 
 // Task codes of the device link.
 inline constexpr int TASK_READ_PARA = 1;

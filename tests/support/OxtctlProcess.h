@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -25,5 +27,28 @@ OxtctlRun RunOxtctl(const std::vector<std::string>& args, const std::string& wor
 
 // The path of the built oxtctl.
 std::string OxtctlPath();
+
+// oxtctl started and left running, for tests that signal it: as RunOxtctl, but standard output and
+// error go to files in workDir and standard input is empty. A child still running on destruction is
+// killed.
+class OxtctlChild {
+  public:
+    OxtctlChild(const std::vector<std::string>& args, const std::string& workDir,
+                std::optional<std::pair<unsigned, unsigned>> asUser = std::nullopt);
+    ~OxtctlChild();
+    OxtctlChild(const OxtctlChild&) = delete;
+    OxtctlChild& operator=(const OxtctlChild&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    bool Signal(int signal) const;
+    // Waits up to timeout for the end; finished false (and the child killed) when it did not end.
+    OxtctlRun Wait(std::chrono::milliseconds timeout);
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_outPath;
+    std::string m_errPath;
+};
 
 }  // namespace oxt::test

@@ -31,8 +31,9 @@ TEST(OutcomeTable, EveryReportOutcomeMapsOnceAndTheReadmeListsEveryRow) {
         EXPECT_NE(text.find(line), std::string::npos) << "README lacks: " << line;
         EXPECT_EQ(ExitCodeOf(row.outcome), row.exitCode);
     }
-    for (Outcome outcome : {Outcome::Done, Outcome::TerminalRefused, Outcome::NoAnswer,
-                            Outcome::PortUnavailable, Outcome::FileError, Outcome::InputRefused}) {
+    for (Outcome outcome :
+         {Outcome::Done, Outcome::TerminalRefused, Outcome::NoAnswer, Outcome::PortUnavailable,
+          Outcome::FileError, Outcome::InputRefused, Outcome::Interrupted}) {
         const auto rows = std::count_if(OutcomeTable().begin(), OutcomeTable().end(),
                                         [&](const OutcomeRow& row) { return row.report == outcome; });
         EXPECT_EQ(rows, 1) << OutcomeName(outcome);
@@ -47,6 +48,10 @@ TEST(ResultReport, TheExitCodeIsTheWorstOfAnyPort) {
               2);
     EXPECT_EQ(
         ResultReport::ExitCode({Result("a", PortOutcome::PortUnavailable), Result("b", PortOutcome::Ok)}), 3);
+    // An interrupt outweighs any fault: the run as a whole was stopped.
+    EXPECT_EQ(
+        ResultReport::ExitCode({Result("a", PortOutcome::Interrupted), Result("b", PortOutcome::FileError)}),
+        130);
 }
 
 TEST(ResultReport, OneLinePerPortWithOutcomeFirmwareAndFirstFailure) {

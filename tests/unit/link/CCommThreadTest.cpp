@@ -600,6 +600,74 @@ TEST_F(EngineTest, RefusedParameterStillClosesWriteAccessAndNamesItsPosition) {
     EXPECT_EQ(context.LastCommand(), "AT+WPAR=9995") << "AT&W records the command it replaced";
 }
 
+// An interrupt that arrives while a command is in progress: the write stops after that command's
+// answer and goes on to the closing commands, as after a refused item; with nothing left to send it
+// ends as it would have.
+struct InterruptCase {
+    const char* name;
+    const char* during;  // the command in progress, by its beginning
+    Lines sent;          // after the password, in order
+    bool stopped;        // the engine skipped items and said so (progress stage 8)
+};
+
+class WriteInterrupt : public EngineTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(WriteInterrupt, StopsAfterTheItemInProgressThenEndsWritingQuitsAndStores) {
+    const InterruptCase& c = GetParam();
+    WriteParameterFile({{"33", "01"}, {"5", "00"}, {"35", "00"}}, {{"AT+CCWA", "1,1"}, {"AT+CCFC4", "4,4"}});
+    const std::string during = c.during;
+    port.SetScript([this, during](const std::string& command) -> Lines {
+        if (command.starts_with(during)) {
+            // Queued before the answer, as a signal handled while the terminal thinks.
+            context.PostToComm(Message{WM_INTERRUPT_TASK_NOTIFY, 0, 0, {}});
+        }
+        return {"OK"};
+    });
+    ASSERT_TRUE(RunTask(TASK_WRITE_PARA, WM_WRITE_PARA_SUCCESS_NOTIFY));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window.Has(WM_WRITE_PARA_SUCCESS_NOTIFY, 7); }));
+    Lines expected = {"AT+WPAR=9996,\"1234\""};
+    expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+    expected.insert(expected.end(), {"AT+WPAR=9999", "AT+WPAR=9995", "AT&W"});
+    EXPECT_EQ(port.Commands(), expected);
+    EXPECT_EQ(Progress(8, WM_WRITE_PARA_PROGRESS_NOTIFY).size(), c.stopped ? 1u : 0u);
+    EXPECT_EQ(window.Results(), (std::vector<Note>{{WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0, {}},
+                                                   {WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0, {}}}));
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(port.Closes(), 1);
+
+    // The interrupt went with that write: the next one runs whole.
+    port.SetScript(AcceptAll);
+    window.notes.clear();
+    ASSERT_TRUE(RunTask(TASK_WRITE_PARA, WM_WRITE_PARA_SUCCESS_NOTIFY));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window.Has(WM_WRITE_PARA_SUCCESS_NOTIFY, 7); }));
+    EXPECT_EQ(port.Commands().size(), expected.size() + 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStage, WriteInterrupt,
+    ::testing::Values(
+        InterruptCase{"WriteAccess", "AT+WPAR=9996", {}, true},
+        InterruptCase{"SecondItem", "AT+WPAR=5,", {"AT+WPAR=33,\"01\"", "AT+WPAR=5,\"00\""}, true},
+        InterruptCase{"LastParameter",
+                      "AT+WPAR=35,",
+                      {"AT+WPAR=33,\"01\"", "AT+WPAR=5,\"00\"", "AT+WPAR=35,\"00\""},
+                      true},
+        InterruptCase{"FirstAtCommand",
+                      "AT+CCWA",
+                      {"AT+WPAR=33,\"01\"", "AT+WPAR=5,\"00\"", "AT+WPAR=35,\"00\"", "AT+CCWA=1,1"},
+                      true},
+        InterruptCase{
+            "LastItem",
+            "AT+CCFC",
+            {"AT+WPAR=33,\"01\"", "AT+WPAR=5,\"00\"", "AT+WPAR=35,\"00\"", "AT+CCWA=1,1", "AT+CCFC=4,4"},
+            false},
+        InterruptCase{
+            "EndOfWriting",
+            "AT+WPAR=9999",
+            {"AT+WPAR=33,\"01\"", "AT+WPAR=5,\"00\"", "AT+WPAR=35,\"00\"", "AT+CCWA=1,1", "AT+CCFC=4,4"},
+            false}),
+    [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EngineTest, ValueWithALineBreakIsRefusedAsAFailedWriteWithoutReachingTheTerminal) {
     WriteParameterFile({{"33", "01"}, {"34", "12"}});
     // A value the file cannot carry is put into the lists directly by a broken file: emulate it with a
