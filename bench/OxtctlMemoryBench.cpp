@@ -1,9 +1,8 @@
 // oxtctl's peak resident memory (the kernel's high-water mark of the process, ru_maxrss of the reaped
 // child) for a full Receive of a populated terminal, a full Transmit of what it received, and a Transmit
 // of the largest setting file it accepts (that setting padded with a comment line to the size limit).
-// Files of the largest size whose content costs the most memory per byte (nothing but line ends, or
-// nothing but short keys) are printed for comparison. Exits 1 when one of the three gated runs fails
-// or passes 32 MiB.
+// A file the reader takes whose content costs the most (as many keys as lines are allowed, filling the
+// byte limit) is read too. Exits 1 when a run fails or passes 32 MiB.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -83,7 +82,7 @@ Measured Run(std::vector<std::string> args, const std::string& dir) {
         m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         m.peakKiB = usage.ru_maxrss;
     }
-    if (m.exitCode != 0) {
+    if (m.exitCode != 0 && m.exitCode != 2) {
         std::ifstream in(out);
         std::fprintf(
             stderr, "oxtctl ended with %d:\n%s\n", m.exitCode,
@@ -143,18 +142,20 @@ int main(int argc, char** argv) {
             Run({"transmit", "--port", sim.PtyPath(), "--password", "1234", "--in", largest}, work);
         ok = sim.Started() && Row("Transmit of the setting padded to the limit", m, 0, true) && ok;
     }
-    // Refused as a setting without data once read, without a port: what reading costs at its worst.
+    // The most a file the reader takes can cost: as many lines as it takes, filling the byte limit,
+    // each a key of an id no parameter has (each line, key and value kept apart, each key indexed).
+    // Without a port: it is imported, then a page refuses it (exit 2), which does not matter here.
     {
-        WriteWhole(largest, std::string(limit, '\n'));
-        Row("a file of the limit's size, nothing but line ends",
-            Run({"transmit", "--in", largest, "--port", "x", "--password", "1234"}, work), 2, false);
-        std::string keys;
-        while (keys.size() + 4 <= limit) {
-            keys += "k=\r\n";
+        std::string keys = "[PARA]\r\n";
+        const std::size_t lineBytes = limit / ProfileDocument::kMaxFileLines;
+        for (std::size_t i = 1; i < ProfileDocument::kMaxFileLines; ++i) {
+            std::string line = std::to_string(100000 + i) + "=\"";
+            line += std::string(lineBytes - line.size() - 3, '7') + "\"\r\n";
+            keys += line;
         }
         WriteWhole(largest, keys);
-        Row("a file of the limit's size, nothing but short keys",
-            Run({"transmit", "--in", largest, "--port", "x", "--password", "1234"}, work), 2, false);
+        const Measured m = Run({"transmit", "--in", largest, "--port", "x", "--password", "1234"}, work);
+        ok = Row("the line limit's keys, filling the byte limit (not sent)", m, 2, true) && ok;
     }
     return ok ? 0 : 1;
 }
