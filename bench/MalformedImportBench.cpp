@@ -1,9 +1,10 @@
-// Import of every malformed script file (tests/data/malformed and the two big ones the tests make):
+// Import of every malformed script file (tests/data/malformed and the big ones the tests make):
 // prints the time of each in milliseconds and exits 1 when one takes a second or more.
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +40,10 @@ int main() {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         worst = std::max(worst, ms);
         std::printf("%-28s %8.2f ms  %s\n", fs::path(path).filename().c_str(), ms,
-                    report.ok ? "imported" : (report.refusedEntry.empty() ? "no data" : "refused"));
+                    report.ok                     ? "imported"
+                    : report.systemError == EFBIG ? "refused unread: too large"
+                    : report.refusedEntry.empty() ? "no data"
+                                                  : "refused");
         if (ms >= kLimitMs) {
             status = 1;
         }

@@ -53,6 +53,9 @@ inline constexpr LocalText kPageRefusesSilently{"The page refuses these settings
                                                 "La página rechaza esta configuración."};
 inline constexpr LocalText kFileMissing{"The file %s does not exist.", "O arquivo %s não existe.",
                                         "El archivo %s no existe."};
+// A folder, a pipe, a device or a symbolic link given where a setting file is read.
+inline constexpr LocalText kNotRegularFile{"%s is not a regular file.", "%s não é um arquivo comum.",
+                                           "%s no es un archivo normal."};
 inline constexpr LocalText kCannotWrite{"Cannot write %s: %s.", "Não foi possível gravar %s: %s.",
                                         "No se pudo escribir %s: %s."};
 inline constexpr LocalText kCannotRead{"Cannot read %s: %s.", "Não foi possível ler %s: %s.",

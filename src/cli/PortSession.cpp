@@ -180,9 +180,12 @@ void PortSession::ReleasePort() {
 
 void PortSession::StartOpenFile() {
     BeginStep(Step::OpenFile);
-    if (!QFileInfo(QString::fromStdString(m_options.inPath)).isFile()) {
-        Fail(PortOutcome::BadInput,
-             Format(cli_texts::kFileMissing(m_options.language), m_options.inPath.c_str()));
+    const QFileInfo in(QString::fromStdString(m_options.inPath));
+    if (!in.isFile() || in.isSymLink()) {
+        // Settings are read without following a link at the file's own name.
+        const LocalText& why =
+            in.exists() || in.isSymLink() ? cli_texts::kNotRegularFile : cli_texts::kFileMissing;
+        Fail(PortOutcome::BadInput, Format(why(m_options.language), m_options.inPath.c_str()));
         return;
     }
     StartAction([this] { m_mainWindow->OnOpen(); });

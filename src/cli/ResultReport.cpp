@@ -48,6 +48,8 @@ const char* FaultId(SerialFault fault) {
             return "busy";
         case SerialFault::NotSerial:
             return "not-serial";
+        case SerialFault::OwnTerminal:
+            return "own-terminal";
         case SerialFault::BadSetting:
             return "bad-setting";
         case SerialFault::Io:

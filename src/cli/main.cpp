@@ -1,3 +1,6 @@
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <string>
@@ -15,9 +18,19 @@ void QuietDebug(QtMsgType type, const QMessageLogContext& /*context*/, const QSt
     std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// The password lives in this process's memory: no core dump may carry it, and a process that is not
+// dumpable cannot be traced or have its memory read by other processes of the same user either. The
+// flag goes first, so a core size limit of 0 tells an observer that both are in place.
+void KeepMemoryPrivate() {
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const struct rlimit none { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepMemoryPrivate();
     qInstallMessageHandler(QuietDebug);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("RivaZozavaze");

@@ -1,6 +1,7 @@
 #include "link/AtLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,10 +141,22 @@ void AtLog::Append(const char* tag, const std::string& text) const {
         return;
     }
     const std::string entry = FormatEntry(m_clock(), tag, text);
-    // O_APPEND with a single write keeps concurrent entries whole; the log may carry what the
-    // terminal answers about passwords, so only its owner may read it.
-    const int fd = ::open(FilePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // O_APPEND with a single write keeps concurrent entries whole. A link planted at the log's name is
+    // not followed, and what is no regular file (a pipe, a device) is not written to.
+    int fd;
+    do {
+        fd = ::open(FilePath().c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        return;
+    }
+    // The log may carry what the terminal answers about passwords, so only its owner may read it,
+    // an older log too; one whose mode cannot be changed (another user's) is not written to.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, info.st_mode & S_IRWXU) != 0)) {
+        ::close(fd);
         return;
     }
     std::size_t done = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "params/ClockText.h"
@@ -485,7 +486,19 @@ FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool 
     FileReport result;
     ProfileDocument file;
     if (!file.Load(path)) {
+        // Nothing of a file that could not be read reaches the store.
         result.systemError = errno;
+        if (report) {
+            result.status = result.systemError == EFBIG
+                                ? "Script file [" + FileNamePart(path) + "] refused: it has more than " +
+                                      std::to_string(ProfileDocument::kMaxFileBytes / 1024) + " KiB or " +
+                                      std::to_string(ProfileDocument::kMaxFileLines) +
+                                      " lines, far more than a whole setting!"
+                                : "Unable to open script file [" + FileNamePart(path) +
+                                      "]: " + std::strerror(result.systemError) + "!";
+            result.errorBox = true;
+        }
+        return result;
     }
     result.ok = ImportParameters(store, file, &result.refusedEntry, scope);
     if (report) {

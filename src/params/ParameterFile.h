@@ -76,9 +76,10 @@ bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::strin
 // flushed to disk before it replaces the old one, and a success ends with the status line naming it.
 FileReport ExportParameterFile(const ValueStore& store, const std::string& path, bool report);
 
-// Imports the file at path, reading it once; an unreadable file counts as one without data. With
-// report set the result carries the success line, the no-data message or the refusal naming the file
-// and the entry.
+// Imports the file at path, reading it once; a file that cannot be read (see ProfileDocument::Load)
+// changes nothing and leaves its errno in systemError. With report set the result carries the success
+// line, the no-data message, the refusal naming the file and the entry, or the file and the reason it
+// could not be read.
 FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report,
                                ImportScope scope = ImportScope::WholeSetting);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace oxt {
 namespace {
@@ -63,6 +64,17 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// Lines as Parse splits them: CR LF, LF and CR each end one; a last line without an end counts too.
+std::size_t LineCount(std::string_view text) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    return text.empty() || text.back() == '\n' || text.back() == '\r' ? lines : lines + 1;
+}
+
 }  // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b) {
@@ -79,33 +91,57 @@ bool SameProfileName(std::string_view a, std::string_view b) {
 
 bool ProfileDocument::Load(const std::string& path) {
     Parse({});
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not through a link planted at the name, not waiting for a pipe's writer, and no device made
+    // the controlling terminal: what is no regular file is refused below.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return errno == ENOENT;
     }
-    std::string text;
+    auto refuse = [fd](int errnum) {
+        ::close(fd);
+        errno = errnum;
+        return false;
+    };
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        text.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0) {
+        return refuse(errno);
     }
+    if (S_ISDIR(info.st_mode)) {
+        return refuse(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(kNotRegularFileError);
+    }
+    // Refused before it is read, and again should it grow while it is read.
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+        return refuse(EFBIG);
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
-    bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
+            if (text.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+                return refuse(EFBIG);
+            }
             text.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            ok = false;
-            break;
+            return refuse(errno);
         }
     }
     ::close(fd);
-    if (ok) {
-        Parse(text);
+    if (LineCount(text) > kMaxFileLines) {
+        errno = EFBIG;
+        return false;
     }
-    return ok;
+    Parse(text);
+    return true;
 }
 
 void ProfileDocument::Parse(std::string_view text) {
@@ -180,6 +216,13 @@ std::string ProfileDocument::ToText() const {
 }
 
 bool ProfileDocument::Save(const std::string& path, SaveSync sync) const {
+    // The rename below replaces a link at the name instead of writing through it; a pipe or a device
+    // there is someone else's, not a setting to replace.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : kNotRegularFileError;
+        return false;
+    }
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // creates the file with mode 0600
     if (fd < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,8 +32,18 @@ class ProfileDocument {
     // zero, the list followed by one more zero.
     static constexpr std::size_t kKeyListBufferSize = 16384;
 
+    // The largest file Load takes, in bytes and in lines. A whole setting is tens of kilobytes in
+    // under a thousand lines; a file far larger is no setting, and holding it would take memory in
+    // proportion (about a hundred bytes a line, however short the line).
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxFileLines = 16384;
+    // The errno of a Load or Save refused because the name is a pipe, a device or a socket.
+    static constexpr int kNotRegularFileError = ENOTSUP;
+
     // Replaces the document with the file's content. An absent file loads as an empty document;
-    // false (and an empty document) when the file exists but cannot be read.
+    // false (and an empty document, errno saying why) when the file exists but cannot be read: a
+    // symbolic link at the file's own name (ELOOP, it is not followed), a folder (EISDIR), a pipe or
+    // a device (kNotRegularFileError), a file of more than kMaxFileBytes or kMaxFileLines (EFBIG).
     bool Load(const std::string& path);
     // Replaces the document with the given file text.
     void Parse(std::string_view text);
@@ -40,6 +51,8 @@ class ProfileDocument {
     std::string ToText() const;
     // Writes the file through a temporary file in the same folder, created readable and writable by
     // the owner only, and renames it into place, so a failed save leaves the previous file whole.
+    // A symbolic link at the name is replaced, never followed; a folder (EISDIR), a pipe or a device
+    // (kNotRegularFileError) there is refused.
     bool Save(const std::string& path, SaveSync sync = SaveSync::kFlush) const;
 
     // The value of key in section, or defaultValue when either is absent.

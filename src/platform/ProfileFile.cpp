@@ -34,7 +34,10 @@ bool DeleteParameterFile(const std::string& path) {
     if (errno != EACCES && errno != EPERM) {
         return false;
     }
-    if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0) {
+    // chmod follows links: only a regular file of that name has its mode changed.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0) {
         return false;
     }
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;

@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace oxt {
 
@@ -63,6 +66,48 @@ int Ioctl(int fd, unsigned long request, void* arg) {
         rc = ::ioctl(fd, request, arg);
     } while (rc < 0 && errno == EINTR);
     return rc;
+}
+
+// The controlling terminal's device number from /proc/self/stat (its seventh field, encoded as
+// st_rdev is), or 0 when the process has none.
+dev_t ControllingTerminal() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold blanks and parentheses of its own.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state;
+    long long parent = 0;
+    long long group = 0;
+    long long session = 0;
+    long long tty = 0;
+    if (!(fields >> state >> parent >> group >> session >> tty)) {
+        return 0;
+    }
+    return static_cast<dev_t>(tty);
+}
+
+// Whether the character device `device` is the terminal this program runs on: /dev/tty itself, the
+// controlling terminal, or the terminal of standard input, output or error. Written there, the login
+// would show the password on the screen, and raw settings would leave the screen without echo.
+bool IsOwnTerminal(dev_t device) {
+    struct stat st {};
+    if (::stat("/dev/tty", &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device) {
+        return true;
+    }
+    const dev_t controlling = ControllingTerminal();
+    if (controlling != 0 && controlling == device) {
+        return true;
+    }
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::isatty(fd) && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -116,6 +161,16 @@ bool SerialDevice::Open(const std::string& devicePath, const std::string& baudTe
         return false;
     };
 
+    struct stat st {};
+    if (::fstat(fd, &st) < 0) {
+        return failAndClose(errno);
+    }
+    if (S_ISCHR(st.st_mode) && IsOwnTerminal(st.st_rdev)) {
+        ::close(fd);
+        m_lastError = DescribeOwnTerminal(m_path);
+        return false;
+    }
+
     // TIOCEXCL keeps other processes from opening the device at all (root excepted); the flock
     // also stops a second copy of this program, root or not.
     if (Ioctl(fd, TIOCEXCL, nullptr) < 0) {
@@ -133,6 +188,7 @@ bool SerialDevice::Open(const std::string& devicePath, const std::string& baudTe
     if (::tcgetattr(fd, &tio) < 0) {
         return failAndClose(errno);
     }
+    const struct termios previous = tio;
     ::cfmakeraw(&tio);
     tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
@@ -153,6 +209,7 @@ bool SerialDevice::Open(const std::string& devicePath, const std::string& baudTe
     Ioctl(fd, TIOCMBIS, &bits);
 
     ::tcflush(fd, TCIOFLUSH);
+    m_previousSettings = previous;
     std::uint64_t counter;
     [[maybe_unused]] ssize_t n = ::read(m_interruptFd, &counter, sizeof counter);
     m_fd = fd;
@@ -164,8 +221,13 @@ void SerialDevice::Close() {
     if (!IsOpen()) {
         return;
     }
-    // The exclusive mode belongs to the terminal, not to our descriptor: clear it, or it outlives us
-    // whenever some other descriptor of the terminal is still open.
+    // The line settings and the exclusive mode belong to the terminal, not to our descriptor: give
+    // them back, or they outlive us whenever some other descriptor of the terminal is still open (a
+    // console left raw, a device held). Not drained first: a line gone dead would never drain.
+    int rc;
+    do {
+        rc = ::tcsetattr(m_fd, TCSANOW, &m_previousSettings);
+    } while (rc < 0 && errno == EINTR);
     Ioctl(m_fd, TIOCNXCL, nullptr);
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);

@@ -3,6 +3,7 @@
 #include "platform/SerialError.h"
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstddef>
 #include <string>
@@ -30,9 +31,11 @@ class SerialDevice {
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
-    // Opens devicePath for exclusive use at the baud rate given as decimal text. On failure the
-    // device stays closed and LastError says why.
+    // Opens devicePath for exclusive use at the baud rate given as decimal text. The program's own
+    // terminal is refused before anything is changed or written. On failure the device stays closed
+    // and LastError says why.
     bool Open(const std::string& devicePath, const std::string& baudText);
+    // Gives the device back with the line settings it had before Open.
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const SerialError& LastError() const { return m_lastError; }
@@ -66,6 +69,7 @@ class SerialDevice {
     int m_wakeFd = -1;
     int m_interruptFd = -1;
     int m_baud = 0;
+    struct termios m_previousSettings {};
     std::string m_path;
     SerialError m_lastError;
 };

@@ -74,4 +74,13 @@ SerialError DescribeSerialError(int errnum, const std::string& devicePath) {
     }
 }
 
+SerialError DescribeOwnTerminal(const std::string& devicePath) {
+    SerialError e;
+    e.fault = SerialFault::OwnTerminal;
+    e.text = "The serial port " + devicePath +
+             " is the terminal this program runs on, not a port to a terminal: choose the port the "
+             "terminal is connected to.";
+    return e;
+}
+
 }  // namespace oxt

@@ -16,6 +16,7 @@ enum class Outcome {
     Imported,  // read; the listed values are in the store
     NoData,    // nothing to take: the no-data message, the store unchanged
     Refused,   // a value could leave its command: the refusal naming file and entry, the store unchanged
+    TooLarge,  // far larger than a setting: refused before it is read, the store unchanged
 };
 
 struct MalformedCase {
@@ -73,6 +74,13 @@ TEST_P(MalformedScriptFile, IsReadSafelyOrRefusedWithTheStoreUnchanged) {
             EXPECT_EQ(report.status, "Script file [" + std::string(c.file) + "] refused: the value of " +
                                          c.refusedEntry + " cannot be sent to the terminal!");
             break;
+        case Outcome::TooLarge:
+            EXPECT_FALSE(report.ok);
+            EXPECT_EQ(report.status,
+                      "Script file [" + std::string(c.file) +
+                          "] refused: it has more than 1024 KiB or 16384 lines, far more than a "
+                          "whole setting!");
+            break;
     }
     EXPECT_TRUE(report.errorBox);
     for (int id : kHeldIds) {
@@ -112,10 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"equals_and_semicolons.txt", Outcome::Refused, {}, "33"},  // no comments after values
         MalformedCase{"truncated_in_value.txt", Outcome::Refused, {}, "3010"},
         MalformedCase{"truncated_in_key.txt", Outcome::Imported, {{33, "01"}, {3009, "308"}, {3010, ""}}},
-        // Size: a value is read into its buffer, the key list into its own.
+        // Size: a value is read into its buffer, the key list into its own; a file far larger than a
+        // setting is not read at all.
         MalformedCase{
             "one_megabyte_line.txt", Outcome::Imported, {{33, "01"}, {3001, kLongValue}, {5, "01"}}},
-        MalformedCase{"hundred_thousand_keys.txt", Outcome::Imported, {{3001, "123"}, {33, "00"}}}),
+        MalformedCase{"ten_thousand_keys.txt", Outcome::Imported, {{3001, "123"}, {33, "00"}}},
+        MalformedCase{"hundred_thousand_keys.txt", Outcome::TooLarge}),
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& c : name) {
