@@ -28,7 +28,7 @@ namespace {
 using namespace oxt;
 
 constexpr long kTargetKiB = 32 * 1024;
-const std::vector<std::string> kNoPacing = {"--test-timing",     "stepPacing=0",  "--test-timing",
+const std::vector<std::string> kNoPacing = {"--test-timing",     "commandGap=0",  "--test-timing",
                                             "beforeStoreNoAt=0", "--test-timing", "beforeStoreAfterAt=0",
                                             "--test-timing",     "closeSettle=0"};
 

@@ -26,7 +26,7 @@ using test::OxtctlRun;
 using test::SimProcess;
 
 const std::vector<std::string> kFast = {
-    "--test-timing", "stepPacing=0",         "--test-timing", "beforeStoreNoAt=0",
+    "--test-timing", "commandGap=0",         "--test-timing", "beforeStoreNoAt=0",
     "--test-timing", "beforeStoreAfterAt=0", "--test-timing", "closeSettle=0",
 };
 
