@@ -36,17 +36,7 @@ using namespace std::chrono_literals;
 using test::OxtctlRun;
 using test::SimProcess;
 
-// Production timings with the pacing cut short, so a full Receive takes a moment.
-const std::vector<std::string> kFast = {
-    "--test-timing",
-    "commandGap=" + std::to_string(test::TestCommandGap(std::chrono::milliseconds(0)).count()),
-    "--test-timing",
-    "beforeStoreNoAt=0",
-    "--test-timing",
-    "beforeStoreAfterAt=0",
-    "--test-timing",
-    "closeSettle=0",
-};
+const std::vector<std::string> kFast = test::FastOxtctlTimings();
 
 std::vector<std::string> Args(std::vector<std::string> args, const std::vector<std::string>& more = kFast) {
     args.insert(args.end(), more.begin(), more.end());

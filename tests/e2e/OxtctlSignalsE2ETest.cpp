@@ -28,10 +28,7 @@ using namespace std::chrono_literals;
 using test::OxtctlRun;
 using test::SimProcess;
 
-const std::vector<std::string> kFast = {
-    "--test-timing", "commandGap=0",         "--test-timing", "beforeStoreNoAt=0",
-    "--test-timing", "beforeStoreAfterAt=0", "--test-timing", "closeSettle=0",
-};
+const std::vector<std::string> kFast = test::FastOxtctlTimings();
 
 // Far longer than oxtctl needs to take a signal in, far shorter than the 30 s response watchdog.
 constexpr int kLateMs = 3000;

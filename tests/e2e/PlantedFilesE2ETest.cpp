@@ -25,10 +25,7 @@ using namespace std::chrono_literals;
 using test::OxtctlRun;
 using test::SimProcess;
 
-const std::vector<std::string> kFast = {
-    "--test-timing", "commandGap=0",         "--test-timing", "beforeStoreNoAt=0",
-    "--test-timing", "beforeStoreAfterAt=0", "--test-timing", "closeSettle=0",
-};
+const std::vector<std::string> kFast = test::FastOxtctlTimings();
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

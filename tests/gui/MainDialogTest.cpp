@@ -228,5 +228,23 @@ TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
                               "\\|Command gap: [0-9]+ ms \\(setting \"commandGap\", 0 to 1000 ms\\)"));
 }
 
+TEST_F(MainDialogTest, ToldToEndDuringAReadItInterruptsTheReadAndEndsOnItsReport) {
+    Open(1);
+    m_dialog->Controller().OnReceive();
+    ASSERT_TRUE(m_dialog->Controller().OperationRunning());
+    m_dialog->EndSafely(std::chrono::milliseconds(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_dialog->isVisible(); }, 10000)) << "ended on the report";
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->Controller().LastReport().outcome, Outcome::Interrupted);
+    EXPECT_FALSE(m_context.Port().IsOpen()) << "the port is released";
+}
+
+TEST_F(MainDialogTest, ToldToEndWhileIdleItEndsAtOnce) {
+    Open(1);
+    m_dialog->EndSafely(std::chrono::milliseconds(60000));
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+}
+
 }  // namespace
 }  // namespace oxt

@@ -1,4 +1,5 @@
 #include "support/OxtctlProcess.h"
+#include "support/TestCommandGap.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -158,6 +159,14 @@ OxtctlRun OxtctlChild::Wait(std::chrono::milliseconds timeout) {
     run.out = ReadWhole(m_outPath);
     run.err = ReadWhole(m_errPath);
     return run;
+}
+
+std::vector<std::string> FastOxtctlTimings() {
+    return {
+        "--test-timing", "commandGap=" + std::to_string(TestCommandGap(std::chrono::milliseconds(0)).count()),
+        "--test-timing", "beforeStoreNoAt=0",
+        "--test-timing", "beforeStoreAfterAt=0",
+        "--test-timing", "closeSettle=0"};
 }
 
 }  // namespace oxt::test

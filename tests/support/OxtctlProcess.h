@@ -25,6 +25,10 @@ OxtctlRun RunOxtctl(const std::vector<std::string>& args, const std::string& wor
                     const std::string& stdinText = {},
                     std::optional<std::pair<unsigned, unsigned>> asUser = std::nullopt);
 
+// The timings every end-to-end run of oxtctl takes: the production ones with the waits before "AT&W"
+// and after a close cut out, and the command gap of the run (0 ms unless OXT_TEST_COMMAND_GAP says).
+std::vector<std::string> FastOxtctlTimings();
+
 // The path of the built oxtctl.
 std::string OxtctlPath();
 
