@@ -240,6 +240,8 @@ TEST_F(MainWindowTest, AReadValueThatCouldNotBeSentBackIsReportedNotSilentlyDrop
 
     ASSERT_FALSE(view.boxes.empty());
     EXPECT_NE(view.boxes.back().text.find("3001"), std::string::npos) << view.boxes.back().text;
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_EQ(view.reports[0].outcome, Outcome::TerminalRefused) << "pages not reloaded: no success";
     for (const auto& page : pages) {
         EXPECT_EQ(page->loads, 0);
     }
