@@ -79,8 +79,12 @@ bool IsOneOf(int id, const int (&ids)[N]) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
-// The task code of a start message: the request queue passes its head request, which it keeps.
+// The task code of a start message: the request queue sends a copy of its head request with it (a
+// caller may instead pass a request it keeps alive).
 int StartTaskCode(const Message& m) {
+    if (const auto* carried = m.Get<TaskRequest>()) {
+        return carried->code;
+    }
     const auto* request = reinterpret_cast<const TaskRequest*>(m.wParam);
     return request != nullptr ? request->code : -1;
 }

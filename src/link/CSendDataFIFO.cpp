@@ -75,7 +75,9 @@ void CSendDataFIFO::OnSendFinishNotify(uintptr_t wParam) {
         return;
     }
     if (MessageTarget* comm = m_commThread.load()) {
-        comm->Post(WM_START_TASK_NOTIFY, reinterpret_cast<uintptr_t>(m_queue.front().get()), 0);
+        // A copy travels with the message: the window may end the task (and the queue free its head)
+        // before the engine has taken the start.
+        comm->Post(Message::With(WM_START_TASK_NOTIFY, TaskRequest(*m_queue.front())));
     }
     NotifyMain(Message{WM_TASK_BEGIN_NOTIFY, 0, 0, {}});
     m_busy = true;

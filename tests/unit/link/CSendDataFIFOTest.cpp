@@ -24,8 +24,8 @@ class Recorder : public MessageTarget {
     void OnMessage(Message& m) override {
         msgs.push_back(m.msg);
         if (m.msg == WM_START_TASK_NOTIFY) {
-            // The queue keeps the request alive while the task runs, so it can be read here.
-            startedCodes.push_back(reinterpret_cast<const TaskRequest*>(m.wParam)->code);
+            // The start carries its own copy of the request.
+            startedCodes.push_back(m.Get<TaskRequest>()->code);
         }
         if (const auto* box = m.Get<MessageBoxRequest>()) {
             boxes.push_back(*box);
