@@ -158,12 +158,16 @@ TEST(BoundedInputs, OxtctlTakesNoCoreDumpAndCannotBeReadWhileItHoldsAPassword) {
     ASSERT_TRUE(process.waitForStarted(10000));
     const long long pid = process.processId();
 
-    // The core size limit is set right after the flag; wait until oxtctl is that far.
+    // Wait until oxtctl has set both; a sanitizer's runtime may zero the core size before main() runs.
     std::string core;
+    auto statusOwner = [&] {
+        struct stat st {};
+        return ::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &st) == 0 ? st.st_uid : ~0u;
+    };
     for (int i = 0; i < 300 && process.state() == QProcess::Running; ++i) {
         core = ProcLine(pid, "limits", "Max core file size");
         if (ProcLine(pid, "status", "Name:").find("oxtctl") != std::string::npos &&
-            core.find(" 0 ") != std::string::npos) {
+            core.find(" 0 ") != std::string::npos && statusOwner() == 0u) {
             break;
         }
         std::this_thread::sleep_for(100ms);
