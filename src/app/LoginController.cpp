@@ -106,9 +106,7 @@ void LoginController::OnOk() {
     m_timer.start(static_cast<int>(m_context.Timings().loginTimer.count()));
 
     // One write, the NUL byte after the CR included.
-    m_sent.push_back(std::make_unique<std::string>(login::PasswordCommand(password)));
-    const std::string& command = *m_sent.back();
-    channel.WriteAsync(command.data(), static_cast<uint32_t>(command.size()));
+    channel.WriteAsync(login::PasswordCommand(password));
 }
 
 void LoginController::OnCancel() {
@@ -212,7 +210,6 @@ void LoginController::StopWaiting() {
     m_portOpen = false;
     SerialPort& channel = m_context.Port();
     channel.Close();
-    m_sent.clear();
     channel.SetOwner(nullptr);
 }
 

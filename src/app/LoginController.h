@@ -82,8 +82,6 @@ class LoginController final : public MessageTarget {
 
     QTimer m_timer;  // timer 15
     LineReceiver m_receiver;
-    // Commands handed to the channel stay alive until the port is closed (which ends every writer).
-    std::vector<std::unique_ptr<std::string>> m_sent;
 };
 
 }  // namespace oxt

@@ -215,7 +215,7 @@ bool CCommThread::BuildPasswordChange(std::string_view current, std::string_view
 void CCommThread::Send() {
     // The log masks the values of password and PIN writes.
     m_context.LogTraffic(Command(), false);
-    m_context.Commands().WriteAsync(m_sendBuffer.data(), m_sendLength);
+    m_context.Commands().WriteAsync(std::string(m_sendBuffer.data(), m_sendLength));
 }
 
 bool CCommThread::SendBuilt(bool built) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <string>
 
 namespace oxt {
 
@@ -9,8 +9,8 @@ namespace oxt {
 class CommandPort {
   public:
     virtual ~CommandPort() = default;
-    // The bytes are copied or kept alive by the implementation until they are written.
-    virtual void WriteAsync(const char* data, uint32_t length) = 0;
+    // Takes the bytes over; the caller's copy is free at once.
+    virtual void WriteAsync(std::string bytes) = 0;
     virtual void Close() = 0;
 };
 

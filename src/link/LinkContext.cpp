@@ -20,7 +20,7 @@ namespace {
 class SerialCommandPort final : public CommandPort {
   public:
     explicit SerialCommandPort(SerialPort& port) : m_port(port) {}
-    void WriteAsync(const char* data, uint32_t length) override { m_port.WriteAsync(data, length); }
+    void WriteAsync(std::string bytes) override { m_port.WriteAsync(std::move(bytes)); }
     void Close() override { m_port.Close(); }
 
   private:

@@ -116,7 +116,7 @@ uint32_t SerialPort::ReadData(void* buffer, uint32_t max) {
     return static_cast<uint32_t>(n);
 }
 
-void SerialPort::WriteAsync(const void* data, uint32_t length) {
+void SerialPort::WriteAsync(std::string bytes) {
     m_writeLock.Lock();
     // A writer may end and hand the write lock on before the thread that started it has stored its
     // handle; the handle has a mutex of its own. The previous writer released the lock as its last
@@ -126,7 +126,7 @@ void SerialPort::WriteAsync(const void* data, uint32_t length) {
         m_writeThread.join();
     }
     try {
-        m_writeThread = std::thread(&SerialPort::WriteLoop, this, static_cast<const char*>(data), length);
+        m_writeThread = std::thread(&SerialPort::WriteLoop, this, std::move(bytes));
     } catch (const std::system_error&) {
         m_writeLock.Unlock();
     }
@@ -217,7 +217,9 @@ bool SerialPort::WaitTransmitterIdle() {
     return true;
 }
 
-void SerialPort::WriteLoop(const char* data, uint32_t length) {
+void SerialPort::WriteLoop(std::string bytes) {
+    const char* data = bytes.data();
+    const std::size_t length = bytes.size();
     std::size_t offset = 0;
     while (offset < length) {
         if (!WaitTransmitterIdle()) {

@@ -51,9 +51,9 @@ class SerialPort {
     // Reads min(max, queued) bytes; 0 when none are queued or on failure. A failed read reports the
     // line down.
     uint32_t ReadData(void* buffer, uint32_t max);
-    // Hands the bytes to a writer thread and returns at once; waits only while an earlier write
-    // still runs. The caller keeps data alive until the write has ended.
-    void WriteAsync(const void* data, uint32_t length);
+    // Hands the bytes to a writer thread, which owns them, and returns at once; waits only while an
+    // earlier write still runs.
+    void WriteAsync(std::string bytes);
     void SwapBuffers();
     // Back to the state after construction: event set, buffers empty, spare released, transmitter
     // not yet seen idle. Only on a closed channel.
@@ -75,7 +75,7 @@ class SerialPort {
     void ReadLoop();
     // Every way the device says it is gone ends up here: marks the line down and tells the owner, once.
     void ReportLineDown();
-    void WriteLoop(const char* data, uint32_t length);
+    void WriteLoop(std::string bytes);
     bool WaitTransmitterIdle();
     void JoinWriter();
     bool Usable() const { return m_open.load() && !m_lineDown.load(); }

@@ -155,8 +155,7 @@ class ScriptedPort final : public CommandPort {
         std::lock_guard lock(m_mutex);
         m_script = std::move(script);
     }
-    void WriteAsync(const char* data, uint32_t length) override {
-        std::string command(data, length);
+    void WriteAsync(std::string command) override {
         Lines reply;
         {
             std::lock_guard lock(m_mutex);

@@ -101,7 +101,7 @@ TEST_F(SerialPortOnPty, AWriteGoesOutWholeInChunksOf1024) {
     ASSERT_EQ(port.Open(pty.SlavePath(), "115200"), 1);
 
     const std::string data = Pattern(2500, 3);
-    port.WriteAsync(data.data(), static_cast<uint32_t>(data.size()));
+    port.WriteAsync(data);
     EXPECT_EQ(pty.ReadPeer(data.size()), data);
     ASSERT_TRUE(test::ProcessEventsUntil([&] {
         std::lock_guard lock(mutex);
@@ -116,12 +116,12 @@ TEST_F(SerialPortOnPty, WritesFromSeveralThreadsNeverInterleave) {
     ASSERT_EQ(port.Open(pty.SlavePath(), "115200"), 1);
     const std::string a = Pattern(3000, 1);
     const std::string b = Pattern(3000, 50);
-    std::thread ta([&] { port.WriteAsync(a.data(), static_cast<uint32_t>(a.size())); });
-    std::thread tb([&] { port.WriteAsync(b.data(), static_cast<uint32_t>(b.size())); });
+    std::thread ta([&] { port.WriteAsync(a); });
+    std::thread tb([&] { port.WriteAsync(b); });
     const std::string got = pty.ReadPeer(a.size() + b.size());
     ta.join();
     tb.join();
-    port.Close();  // the writers read a and b until they are joined
+    port.Close();
     EXPECT_TRUE(got == a + b || got == b + a);
 }
 
@@ -199,11 +199,11 @@ TEST_F(SerialPortOnPty, CloseOnAClosedChannelDoesNothing) {
 TEST_F(SerialPortOnPty, CloseEndsAWriteTheFarEndNeverTakes) {
     ASSERT_EQ(port.Open(pty.SlavePath(), "9600"), 1);
     const std::string lots(4 << 20, 'x');  // far more than a pty buffers; the peer never reads
-    port.WriteAsync(lots.data(), static_cast<uint32_t>(lots.size()));
+    port.WriteAsync(lots);
     port.Close();
     EXPECT_FALSE(port.IsOpen());
     // The write lock was given back: a later write on the closed channel returns at once.
-    port.WriteAsync("AT\r", 3);
+    port.WriteAsync("AT\r");
 }
 
 TEST_F(SerialPortOnPty, AHangUpEndsReadingTellsTheOwnerOnceAndLetsWritesThrough) {
@@ -211,8 +211,8 @@ TEST_F(SerialPortOnPty, AHangUpEndsReadingTellsTheOwnerOnceAndLetsWritesThrough)
     pty.CloseMaster();
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return owner.lineDowns > 0; }));
     // Neither write may wait for ever for a transmitter that nobody watches any more.
-    port.WriteAsync("AT\r", 3);
-    port.WriteAsync("AT\r", 3);
+    port.WriteAsync("AT\r");
+    port.WriteAsync("AT\r");
     port.Close();
     EXPECT_FALSE(port.IsOpen());
     test::ProcessEventsFor(milliseconds(100));
@@ -242,8 +242,7 @@ TEST_F(SerialPortOnPty, EveryWayTheFarEndGoesIsOneLineDown) {
              port.ReadData(buf, sizeof buf);
              port.m_hPostMsgEvent.Set();
          }},
-        {"a write waiting for room",
-         [&] { port.WriteAsync(lots.data(), static_cast<uint32_t>(lots.size())); }, [] {}},
+        {"a write waiting for room", [&] { port.WriteAsync(lots); }, [] {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
