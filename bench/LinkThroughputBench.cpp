@@ -4,11 +4,12 @@
 // ratio of the measured time to its bound: the bytes on the wire (both directions, from the terminal's
 // transcript) x 10 / baud, plus one command gap per command, plus the fixed wait before "AT&W".
 // Beside each Receive: the pacing alone of the old rule (20 ms after every line: 40 ms per parameter).
-// Exits 1 when a ratio is above 1.10.
+// Exits 1 when a ratio is above 1.10. Arguments receive|transmit [baud [gap]] run one case alone.
 
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct Result {
     std::size_t bytes = 0;
     std::size_t lines = 0;
     std::size_t commands = 0;
+    double turnaroundMs = 0;  // mean time from an answer's last byte to the next command
 };
 
 // Bytes on the wire and lines the terminal sent, from its transcript.
@@ -49,6 +51,30 @@ void CountWire(const test::SimProcess& sim, Result& r) {
             ++r.commands;
         }
     }
+}
+
+// This side's turnaround, from the terminal's transcript: a command is stamped when it arrived, its
+// answer's last byte was due after the command's and the answer's bytes had crossed the wire; the next
+// command's arrival less that is the time this side took (and whatever the gap asked for).
+void CountTurnaround(const test::SimProcess& sim, int baud, Result& r) {
+    const double byteS = 10.0 / baud;
+    double commandAt = -1;
+    std::size_t bytesSinceCommand = 0;
+    double total = 0;
+    std::size_t count = 0;
+    for (const test::TranscriptEntry& e : sim.Transcript()) {
+        if (e.direction == '<') {
+            if (commandAt >= 0) {
+                total += e.seconds - (commandAt + static_cast<double>(bytesSinceCommand) * byteS);
+                ++count;
+            }
+            commandAt = e.seconds;
+            bytesSinceCommand = e.text.size();
+        } else if (e.direction == '>') {
+            bytesSinceCommand += e.text.size();
+        }
+    }
+    r.turnaroundMs = count > 0 ? total / static_cast<double>(count) * 1000.0 : 0;
 }
 
 Result RunOnce(bool receive, int baud, Timing::ms gap) {
@@ -84,6 +110,7 @@ Result RunOnce(bool receive, int baud, Timing::ms gap) {
     r.ok =
         r.ok && !link.Window().Has(WM_READ_PARA_ERR_NOTIFY) && !link.Window().Has(WM_WRITE_PARA_ERR_NOTIFY);
     CountWire(sim, r);
+    CountTurnaround(sim, baud, r);
     r.wireS = static_cast<double>(r.bytes) * 10.0 / baud;
     // One gap per command (after the final line of the answer before it); a write waits before "AT&W"
     // (the full store has AT settings, so the longer wait).
@@ -98,18 +125,31 @@ Result RunOnce(bool receive, int baud, Timing::ms gap) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Optional filter, for profiling one case: receive|transmit [baud [gap]].
+    const std::string onlyTask = argc > 1 ? argv[1] : "";
+    const int onlyBaud = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int onlyGap = argc > 3 ? std::atoi(argv[3]) : -1;
     int status = 0;
     for (bool receive : {true, false}) {
+        if (!onlyTask.empty() && onlyTask != (receive ? "receive" : "transmit")) {
+            continue;
+        }
         for (int baud : {19200, 115200}) {
+            if (onlyBaud != 0 && onlyBaud != baud) {
+                continue;
+            }
             for (int gapMs : {20, 0}) {
+                if (onlyGap >= 0 && onlyGap != gapMs) {
+                    continue;
+                }
                 const Result r = RunOnce(receive, baud, Timing::ms(gapMs));
                 const double bound = r.wireS + r.pacingS;
                 const double ratio = bound > 0 ? r.measuredS / bound : 0;
                 std::printf(
                     "%-8s %6d baud, gap %2d ms: measured %7.2f s, bound %7.2f s (%zu bytes: wire %6.2f s, "
-                    "gaps and waits %6.2f s for %zu commands), ratio %.3f%s\n",
+                    "gaps and waits %6.2f s for %zu commands), ratio %.3f, turnaround %.2f ms%s\n",
                     receive ? "Receive" : "Transmit", baud, gapMs, r.measuredS, bound, r.bytes, r.wireS,
-                    r.pacingS, r.commands, ratio, r.ok ? "" : "  FAILED");
+                    r.pacingS, r.commands, ratio, r.turnaroundMs, r.ok ? "" : "  FAILED");
                 if (receive) {
                     // The old rule paused 20 ms after every line: value and "OK" make 40 ms a parameter.
                     std::printf("         old rule: %zu lines x 20 ms = %6.2f s of pauses alone\n", r.lines,

@@ -58,7 +58,22 @@ bool LinkStandIn::OpenPort() {
 bool LinkStandIn::Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
                       std::chrono::milliseconds timeout) {
     m_context.SubmitTask(taskCode);
-    return ProcessEventsUntil([&] { return m_window.Has(untilMsg, untilWParam); }, timeout);
+    if (m_window.Has(untilMsg, untilWParam)) {
+        return true;
+    }
+    // A real event loop, as the window runs: a line passes through this thread the moment it is
+    // posted, where a polling wait would add its sleep to every hop.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeout);
+    m_loop = &loop;
+    m_untilMsg = untilMsg;
+    m_untilWParam = untilWParam;
+    loop.exec();
+    m_loop = nullptr;
+    return m_window.Has(untilMsg, untilWParam);
 }
 
 bool LinkStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
