@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!line.empty());
         FUZZ_CHECK(line.find('\r') == std::string::npos);
         FUZZ_CHECK(line.front() != '\n' && line.front() != '\0');
-        FUZZ_CHECK(line.size() <= oxt::SerialPort::kRecvBufferSize);
+        FUZZ_CHECK(line.size() <= oxt::LineFramer::kMaxLine);
     }
     return 0;
 }

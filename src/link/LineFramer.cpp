@@ -9,23 +9,13 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 }  // namespace
 
-LineFramer::LineFramer(SerialPort& port, LineHandler onLine, FaultHandler onFault)
-    : m_onLine(std::move(onLine)),
-      m_onFault(std::move(onFault)),
-      m_fill(&port.m_pFillBuffer),
-      m_spare(&port.m_pSpareBuffer),
-      m_spareReleased(&port.m_spareReleased) {}
-
 LineFramer::LineFramer(LineHandler onLine, FaultHandler onFault)
-    : m_onLine(std::move(onLine)),
-      m_onFault(std::move(onFault)),
-      m_fill(&m_ownFill),
-      m_spare(&m_ownSpare),
-      m_spareReleased(&m_ownReleased) {}
+    : m_onLine(std::move(onLine)), m_onFault(std::move(onFault)) {
+    m_line.reserve(kMaxLine);
+}
 
 bool LineFramer::Feed(std::string_view bytes) {
     for (char b : bytes) {
-        Buffer& fill = **m_fill;
         if (m_skippingLongLine) {
             m_skippingLongLine = b != kCr;
             continue;
@@ -36,8 +26,7 @@ bool LineFramer::Feed(std::string_view bytes) {
             if (b == kCr || b == kLf || b == '\0') {
                 continue;
             }
-            fill.count = 1;
-            fill.data[0] = b;
+            m_line.assign(1, b);
             m_insideLine = true;
             m_promptSeen = (b == '>');
             continue;
@@ -48,14 +37,14 @@ bool LineFramer::Feed(std::string_view bytes) {
             }
             continue;
         }
-        if (fill.count >= SerialPort::kRecvBufferSize) {
+        if (m_line.size() >= kMaxLine) {
             m_onFault(Fault::Overflow);
             m_insideLine = false;
             m_promptSeen = false;
             m_skippingLongLine = true;
             continue;
         }
-        fill.data[fill.count++] = b;
+        m_line += b;
         const bool promptEnds = m_promptSeen && b == ' ';
         m_promptSeen = false;
         if (promptEnds && !CloseLine()) {
@@ -66,31 +55,31 @@ bool LineFramer::Feed(std::string_view bytes) {
 }
 
 bool LineFramer::CloseLine() {
-    if (*m_spareReleased == 0) {
+    if (m_completed.has_value()) {
         m_onFault(Fault::SwapFailed);
         return false;
     }
-    *m_spareReleased = 0;
-    std::swap(*m_fill, *m_spare);
-    OnRecvLine();
+    m_completed.emplace(std::move(m_line));
+    m_line = std::string();
+    m_line.reserve(kMaxLine);
     m_insideLine = false;
     m_promptSeen = false;
+    OnRecvLine();
     return true;
 }
 
 void LineFramer::OnRecvLine() {
-    Buffer& spare = **m_spare;
-    if (*m_spareReleased != 0 || spare.count == 0) {
+    if (!m_completed.has_value() || m_completed->empty()) {
         m_onFault(Fault::NoData);
         return;
     }
-    std::string line(spare.data, spare.count);
-    *m_spareReleased = 1;
+    std::string line = std::move(*m_completed);
+    m_completed.reset();
     m_onLine(std::move(line));
 }
 
 void LineFramer::Reset() {
-    *m_spareReleased = 1;
+    m_completed.reset();
     m_insideLine = false;
     m_promptSeen = false;
     m_skippingLongLine = false;

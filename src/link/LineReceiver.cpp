@@ -9,7 +9,7 @@
 namespace oxt {
 
 LineReceiver::LineReceiver(SerialPort& port, LineHandler onLine, FaultHandler onFault)
-    : m_port(port), m_framer(port, std::move(onLine), std::move(onFault)) {}
+    : m_port(port), m_framer(std::move(onLine), std::move(onFault)) {}
 
 void LineReceiver::OnCommNotify(uintptr_t wParam) {
     if (!m_port.IsOpen() || (wParam & CN_RECEIVE) == 0) {

@@ -132,10 +132,6 @@ void SerialPort::WriteAsync(std::string bytes) {
     }
 }
 
-void SerialPort::SwapBuffers() {
-    std::swap(m_pFillBuffer, m_pSpareBuffer);
-}
-
 void SerialPort::Reinitialise() {
     if (m_open.load()) {
         return;
@@ -143,11 +139,6 @@ void SerialPort::Reinitialise() {
     m_hPostMsgEvent.Set();
     while (m_transmitterIdle.Acquire(std::chrono::milliseconds(0))) {
     }
-    m_buffers[0].count = 0;
-    m_buffers[1].count = 0;
-    m_pFillBuffer = &m_buffers[0];
-    m_pSpareBuffer = &m_buffers[1];
-    m_spareReleased = 1;
 }
 
 void SerialPort::ReportLineDown() {

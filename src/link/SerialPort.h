@@ -19,16 +19,12 @@ namespace oxt {
 // The serial channel: a read thread that tells the owner when bytes are waiting (WM_COMMNOTIFY with
 // CN_RECEIVE, at most one in flight, gated by m_hPostMsgEvent), and one writer thread per WriteAsync
 // that sends the bytes in 1024-byte chunks, each only after the transmitter was seen idle.
-// Open, Close, ReadData and SwapBuffers run on the owner's thread; WriteAsync may run on any thread.
+// Open, Close and ReadData run on the owner's thread; WriteAsync may run on any thread.
 class SerialPort {
   public:
+    // The most bytes one ReadData takes out of the device.
     static constexpr std::size_t kRecvBufferSize = 2048;
     static constexpr std::size_t kChunkSize = 1024;
-
-    struct RecvBuffer {
-        uint32_t count = 0;
-        char data[kRecvBufferSize] = {};
-    };
 
     explicit SerialPort(std::chrono::milliseconds closeSettle = Timing{}.closeSettle);
     ~SerialPort();
@@ -54,9 +50,8 @@ class SerialPort {
     // Hands the bytes to a writer thread, which owns them, and returns at once; waits only while an
     // earlier write still runs.
     void WriteAsync(std::string bytes);
-    void SwapBuffers();
-    // Back to the state after construction: event set, buffers empty, spare released, transmitter
-    // not yet seen idle. Only on a closed channel.
+    // Back to the state after construction: event set, transmitter not yet seen idle. Only on a
+    // closed channel. (The receive buffers are the owner's line framer's, fresh with each owner.)
     void Reinitialise();
 
     // Called on the writer thread after each chunk went out (bytes of the chunk, bytes written):
@@ -65,11 +60,9 @@ class SerialPort {
         m_chunkObserver = std::move(observer);
     }
 
-    // Shared with the owner's line framing, on the owner's thread.
+    // Set by the owner once it has taken the waiting bytes: at most one WM_COMMNOTIFY is in flight, and
+    // bytes a slow owner has not taken yet stay queued in the device rather than being lost.
     ManualResetEvent m_hPostMsgEvent{true};
-    RecvBuffer* m_pFillBuffer = &m_buffers[0];
-    RecvBuffer* m_pSpareBuffer = &m_buffers[1];
-    int m_spareReleased = 1;
 
   private:
     void ReadLoop();
@@ -95,7 +88,6 @@ class SerialPort {
     std::mutex m_openCloseMutex;
     std::thread m_writeThread;
     std::function<void(const char*, std::size_t, std::size_t)> m_chunkObserver;
-    RecvBuffer m_buffers[2];
 };
 
 }  // namespace oxt

@@ -8,6 +8,7 @@
 
 #include "link/CCommThread.h"
 #include "link/LinkContext.h"
+#include "link/SerialPort.h"
 #include "params/ParameterFile.h"
 #include "params/ValueStore.h"
 #include "platform/Messages.h"

@@ -11,6 +11,7 @@
 #include "app/PageTable.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
+#include "link/SerialPort.h"
 #include "pages/ForbidsOutgoingPage.h"
 #include "support/PtyPair.h"
 #include "widgets/ListGrid.h"

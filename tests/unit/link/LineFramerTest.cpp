@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,24 +197,24 @@ TEST(LineFramer, ALineNotificationWithoutALineReportsNoData) {
     EXPECT_EQ(faults, (std::vector<Fault>{Fault::NoData, Fault::NoData}));
 }
 
-TEST(LineFramer, FramesIntoTheChannelsBuffers) {
-    SerialPort port;
+// A handler that is slow to give control back may feed the framer again (a nested event loop does):
+// the line it holds was released before it was handed on, so the nested line closes without a fault
+// and both arrive whole, in order.
+TEST(LineFramer, AHandlerThatFeedsAgainGetsEveryLineWholeAndInOrder) {
     std::vector<std::string> lines;
-    LineFramer framer(
-        port, [&](std::string l) { lines.push_back(std::move(l)); }, [](Fault) {});
-    SerialPort::RecvBuffer* firstFill = port.m_pFillBuffer;
-    ASSERT_TRUE(framer.Feed("+RPAR: 7\r\nO"));
-    EXPECT_EQ(lines, std::vector<std::string>{"+RPAR: 7"});
-    EXPECT_NE(port.m_pFillBuffer, firstFill) << "closing a line swaps the buffers";
-    EXPECT_EQ(port.m_spareReleased, 1) << "the completed line was taken";
-
-    // A spare buffer that was never released blocks the next line.
-    port.m_spareReleased = 0;
     std::vector<Fault> faults;
-    LineFramer blocked(
-        port, [](std::string) {}, [&](Fault f) { faults.push_back(f); });
-    EXPECT_FALSE(blocked.Feed("OK\r"));
-    EXPECT_EQ(faults, std::vector<Fault>{Fault::SwapFailed});
+    std::function<void(std::string)> onLine;
+    LineFramer framer([&](std::string l) { onLine(std::move(l)); }, [&](Fault f) { faults.push_back(f); });
+    onLine = [&](std::string l) {
+        const bool first = lines.empty();
+        lines.push_back(std::move(l));
+        if (first) {
+            EXPECT_TRUE(framer.Feed("OK\r"));
+        }
+    };
+    ASSERT_TRUE(framer.Feed("+RPAR: 7\r\n"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"+RPAR: 7", "OK"}));
+    EXPECT_TRUE(faults.empty());
 }
 
 }  // namespace

@@ -308,19 +308,5 @@ TEST_F(SerialPortOnPty, AnUnprivilegedProgramCannotOpenTheDeviceWeHold) {
     EXPECT_EQ(test::OpenErrnoInOtherProcess(pty.SlavePath(), *user), 0);
 }
 
-TEST(SerialPort, SwapBuffersExchangesFillingAndSpare) {
-    SerialPort port{milliseconds(0)};
-    SerialPort::RecvBuffer* fill = port.m_pFillBuffer;
-    SerialPort::RecvBuffer* spare = port.m_pSpareBuffer;
-    ASSERT_NE(fill, spare);
-    EXPECT_EQ(fill->count, 0u);
-    EXPECT_EQ(spare->count, 0u);
-    EXPECT_EQ(port.m_spareReleased, 1);
-    EXPECT_TRUE(port.m_hPostMsgEvent.IsSet());
-    port.SwapBuffers();
-    EXPECT_EQ(port.m_pFillBuffer, spare);
-    EXPECT_EQ(port.m_pSpareBuffer, fill);
-}
-
 }  // namespace
 }  // namespace oxt
