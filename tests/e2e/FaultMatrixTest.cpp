@@ -38,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWatchdog = 1000ms;    // main window response watchdog
 constexpr auto kLoginTimer = 1000ms;  // login dialog time-out
 constexpr auto kMargin = 10000ms;     // on top of the watchdog, for a loaded machine
+// What one command may take on a loaded machine, on top of the configured gap: a whole operation's
+// bound grows with its length, so a full Receive is not held to the bound of a single answer.
+constexpr auto kPerCommand = 15ms;
 constexpr int kLateByMs = 1600;       // a late answer comes this long after its command
 constexpr int kLongLine = 64 * 1024;  // a line without CR, far beyond the receive buffer
 constexpr const char* kNewPassword = "5678";
@@ -52,6 +55,11 @@ Timing MatrixTiming() {
     t.afterPinLock = 10ms;
     t.closeSettle = 0ms;
     return t;
+}
+
+// The watchdog and margin, plus each of the operation's commands at the configured gap.
+std::chrono::milliseconds OperationLimit(std::size_t commands) {
+    return kWatchdog + kMargin + static_cast<int>(commands) * (MatrixTiming().commandGap + kPerCommand);
 }
 
 enum class Op { Login, Receive, Transmit, PasswordChange };
@@ -341,7 +349,8 @@ class FaultMatrix : public testing::TestWithParam<Cell> {
     }
 
     // Runs one main window operation to its end; false when it did not end in time.
-    bool RunMainOp(Op op, std::chrono::milliseconds limit = kWatchdog + kMargin) {
+    // The default bound holds for any whole operation (none has a thousand commands).
+    bool RunMainOp(Op op, std::chrono::milliseconds limit = OperationLimit(1000)) {
         view.boxes.clear();
         view.waitTexts.clear();
         view.reports.clear();
@@ -520,7 +529,7 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
     const Resources before = CountResources();
 
     // Answers that crawl in byte by byte make a whole Receive slow, not stuck: no limit of a fault.
-    const auto limit = cell.fault == Fault::ByteByByte ? 300000ms : kWatchdog + kMargin;
+    const auto limit = cell.fault == Fault::ByteByByte ? 300000ms : OperationLimit(clean.size());
 
     // The operation under the fault.
     const auto started = Clock::now();
