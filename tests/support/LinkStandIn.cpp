@@ -3,16 +3,20 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 
+#include "link/CCommThread.h"
 #include "link/SerialPort.h"
 #include "platform/Messages.h"
 #include "support/EventLoop.h"
+#include "support/TestCommandGap.h"
 
 namespace oxt::test {
 
 Timing ShortTiming() {
     Timing t;
-    t.commandGap = Timing::ms(0);
+    t.commandGap = TestCommandGap(Timing::ms(0));
     t.beforeStoreNoAt = Timing::ms(0);
     t.beforeStoreAfterAt = Timing::ms(0);
     t.afterPinLock = Timing::ms(0);
@@ -77,8 +81,16 @@ bool LinkStandIn::Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
 }
 
 bool LinkStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
-    return ProcessEventsUntil([&] { return !m_context.CommBusy() && m_context.ReadyEvent().IsSet(); },
-                              timeout);
+    if (!ProcessEventsUntil([&] { return !m_context.CommBusy() && m_context.ReadyEvent().IsSet(); },
+                            timeout)) {
+        return false;
+    }
+    // The task is marked ended before its handler closes the port and writes its last log line: a
+    // call queued behind that handler runs once it has returned.
+    auto passed = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        m_context.CommThread(), [passed] { passed->store(true); }, Qt::QueuedConnection);
+    return ProcessEventsUntil([&] { return passed->load(); }, timeout);
 }
 
 }  // namespace oxt::test

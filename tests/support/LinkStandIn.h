@@ -13,7 +13,8 @@
 
 namespace oxt::test {
 
-// Timings for tests: no pacing pauses, quick worker shutdown.
+// Timings for tests: no pauses (the command gap as OXT_TEST_COMMAND_GAP asks, else none), quick
+// worker shutdown.
 Timing ShortTiming();
 
 // The device link as the main window drives it, with a stand-in for the main window: owns a
