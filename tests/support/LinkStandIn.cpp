@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "link/CCommThread.h"
 #include "link/SerialPort.h"
 #include "platform/Messages.h"
 #include "support/EventLoop.h"
@@ -73,12 +74,29 @@ bool LinkStandIn::Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
     m_untilWParam = untilWParam;
     loop.exec();
     m_loop = nullptr;
-    return m_window.Has(untilMsg, untilWParam);
+    if (!m_window.Has(untilMsg, untilWParam)) {
+        return false;
+    }
+    FinishEngineHandler();
+    return true;
 }
 
 bool LinkStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
-    return ProcessEventsUntil([&] { return !m_context.CommBusy() && m_context.ReadyEvent().IsSet(); },
-                              timeout);
+    if (!ProcessEventsUntil([&] { return !m_context.CommBusy() && m_context.ReadyEvent().IsSet(); },
+                            timeout)) {
+        return false;
+    }
+    FinishEngineHandler();
+    return true;
+}
+
+void LinkStandIn::FinishEngineHandler() {
+    // The engine tells the window before it closes the port and logs the closing: a check of either
+    // waits for the handler to end.
+    if (CCommThread* engine = m_context.CommThread()) {
+        QMetaObject::invokeMethod(
+            engine, [] {}, Qt::BlockingQueuedConnection);
+    }
 }
 
 }  // namespace oxt::test
