@@ -228,7 +228,7 @@ bool CCommThread::SendBuilt(bool built) {
 }
 
 void CCommThread::EndTask() {
-    m_state.store(kIdle);
+    m_state.store(LinkState::Idle);
     m_context.ReadyEvent().Set();
     m_context.PostToFifo(Message{WM_SEND_FINISH_NOTIFY, 1, 0, {}});
 }
@@ -273,15 +273,15 @@ void CCommThread::OnThreadExit() {
 void CCommThread::OnStartTask(const Message& m) {
     switch (StartTaskCode(m)) {
         case TASK_READ_PARA:
-            m_state.store(TASK_READ_PARA + 1);
+            m_state.store(LinkState::Reading);
             m_readStep = kReadStart;
             break;
         case TASK_WRITE_PARA:
-            m_state.store(TASK_WRITE_PARA + 1);
+            m_state.store(LinkState::Writing);
             m_writeStep = kWriteStart;
             break;
         case TASK_MODIFY_PASSWORD:
-            m_state.store(TASK_MODIFY_PASSWORD + 1);
+            m_state.store(LinkState::ChangingPassword);
             m_modifyStep = kModifyStart;
             break;
         default:
@@ -296,7 +296,7 @@ void CCommThread::OnStartTask(const Message& m) {
 }
 
 void CCommThread::OnResetTask() {
-    m_state.store(kIdle);
+    m_state.store(LinkState::Idle);
     m_readStep = kReadStart;
     m_writeStep = kWriteStart;
     m_modifyStep = kModifyStart;
@@ -310,14 +310,14 @@ void CCommThread::OnResetTask() {
 void CCommThread::OnInterruptTask() {
     // Only a write has closing commands to go to; the window stops a read (or a password change's three
     // commands) itself. Idle: the write it was meant for has been submitted and has not started yet.
-    const int state = m_state.load();
-    if (state == kIdle || state == TASK_WRITE_PARA + 1) {
+    const LinkState state = m_state.load();
+    if (state == LinkState::Idle || state == LinkState::Writing) {
         m_interruptRequested = true;
     }
 }
 
 bool CCommThread::IsSecretRead() const {
-    return m_state.load() == TASK_READ_PARA + 1 && m_readStep == kReadIds &&
+    return m_state.load() == LinkState::Reading && m_readStep == kReadIds &&
            IsOneOf(TextToInt(m_currentId), kSecretReads);
 }
 
@@ -338,8 +338,8 @@ void CCommThread::OnRecv(const std::string* line) {
     NotifyMain(WM_TASK_END_NOTIFY);
     NotifyMain(WM_TASK_BEGIN_NOTIFY);
 
-    const int state = m_state.load();
-    if (state == kIdle) {
+    const LinkState state = m_state.load();
+    if (state == LinkState::Idle) {
         if (line != nullptr && !IsError(*line)) {
             NotifyMain(WM_TASK_END_NOTIFY);
         }
@@ -362,16 +362,16 @@ void CCommThread::OnRecv(const std::string* line) {
         answer = IsError(*line) ? Answer::Error : IsFinal(*line) ? Answer::Ok : Answer::None;
     }
     switch (state) {
-        case TASK_READ_PARA + 1:
+        case LinkState::Reading:
             ReadStepRun(line, answer);
             break;
-        case TASK_WRITE_PARA + 1:
+        case LinkState::Writing:
             WriteStepRun(line, answer);
             break;
-        case TASK_MODIFY_PASSWORD + 1:
+        case LinkState::ChangingPassword:
             ModifyStepRun(line == nullptr ? Answer::None : answer);
             break;
-        default:
+        case LinkState::Idle:
             break;
     }
 }
@@ -424,7 +424,7 @@ void CCommThread::ReadStepRun(const std::string* line, Answer answer) {
                 if (m_queryIndex + 1 < m_queryCount) {
                     SendQuery(m_queryIndex + 1);
                 } else {
-                    EndRead(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+                    EndRead(WM_READ_PARA_SUCCESS_NOTIFY, Code(ReadStage::AtQueries), 0);
                 }
             } else if (line != nullptr) {
                 const AtQuery& query = m_context.ReadRequest().atQueries[m_queryIndex];
@@ -461,7 +461,8 @@ void CCommThread::SendNextReadId(bool first) {
             return;
         }
         const std::size_t position = m_readIndex - m_readSkipped - (first ? 0 : 1);
-        NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, 3, static_cast<intptr_t>(position));
+        NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, Code(ReadStage::Parameters),
+                   static_cast<intptr_t>(position));
         return;
     }
     StartQueries();
@@ -471,7 +472,7 @@ void CCommThread::StartQueries() {
     m_readStep = kReadQueries;
     m_queryCount = m_context.ReadRequest().atQueries.size();
     if (m_queryCount == 0) {
-        EndRead(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+        EndRead(WM_READ_PARA_SUCCESS_NOTIFY, Code(ReadStage::AtQueries), 0);
         return;
     }
     SendQuery(0);
@@ -485,11 +486,11 @@ void CCommThread::SendQuery(std::size_t index) {
         FailRead(ReadFailure::AtQuery, static_cast<intptr_t>(index));
         return;
     }
-    NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, 4, static_cast<intptr_t>(index + 1));
+    NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, Code(ReadStage::AtQueries), static_cast<intptr_t>(index + 1));
 }
 
 void CCommThread::FailRead(ReadFailure failure, intptr_t item) {
-    EndRead(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(failure), item);
+    EndRead(WM_READ_PARA_ERR_NOTIFY, Code(failure), item);
 }
 
 void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -502,7 +503,7 @@ void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
         m_context.LogNote("parameter file not saved: " + std::string(std::strerror(error)) + "\n");
         if (msg == WM_READ_PARA_SUCCESS_NOTIFY) {
             msg = WM_READ_PARA_ERR_NOTIFY;
-            wParam = static_cast<uintptr_t>(ReadFailure::ParameterFile);
+            wParam = Code(ReadFailure::ParameterFile);
             lParam = error;
         }
     }
@@ -538,7 +539,7 @@ void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
     switch (m_writeStep) {
         case kWritePassword:
             if (answer == Answer::Error) {
-                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, 1, kNoteWritePassword);
+                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, WriteStage::WriteAccess, kNoteWritePassword);
                 return;
             }
             m_filePath = m_context.ParameterFilePath();
@@ -556,9 +557,7 @@ void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
             return;
         case kWriteAtCommands:
             if (answer == Answer::Error) {
-                const std::size_t refused = m_writeIndex;
-                SendEndWriting();
-                NotifyMain(WM_WRITE_PARA_ERR_NOTIFY, 4, static_cast<intptr_t>(refused));
+                RefuseItem(WriteStage::AtCommands, m_lastKey);
             } else if (m_writeIndex < m_writeCount) {
                 if (!StoppedForInterrupt()) {
                     SendAtWrite(m_writeIndex);
@@ -572,7 +571,7 @@ void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
             return;
         case kWriteQuit:
             if (answer == Answer::Error) {
-                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, 6, kNoteWriteClosed);
+                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, WriteStage::QuitWriteMode, kNoteWriteClosed);
                 return;
             }
             if (!m_atWritten) {
@@ -583,20 +582,20 @@ void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
                 BuildSingle(kStore);
                 Send();
                 m_writeStep = kWriteStore;
-                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
+                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, Code(WriteStage::QuitWriteMode));
             } else {
                 m_comDelayEvent.Wait(m_context.Timings().beforeStoreAfterAt);
                 m_comDelayEvent.Reset();
                 BuildSingle(kStore);
                 Send();
                 m_writeStep = kWriteStore;
-                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
-                NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 7, 0);
+                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, Code(WriteStage::QuitWriteMode));
+                NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::StoringAtCommands));
             }
             return;
         case kWriteStore:
-            EndWrite(answer == Answer::Error ? WM_WRITE_PARA_ERR_NOTIFY : WM_WRITE_PARA_SUCCESS_NOTIFY, 7,
-                     kNoteWriteClosed);
+            EndWrite(answer == Answer::Error ? WM_WRITE_PARA_ERR_NOTIFY : WM_WRITE_PARA_SUCCESS_NOTIFY,
+                     WriteStage::StoringAtCommands, kNoteWriteClosed);
             return;
         default:
             return;
@@ -610,9 +609,8 @@ void CCommThread::WriteParamAnswer(Answer answer) {
             return;
         }
         if (!Contains(m_lastKey, "16550")) {
-            const std::size_t refused = m_writeIndex;
-            SendEndWriting();
-            NotifyMain(WM_WRITE_PARA_ERR_NOTIFY, 3, static_cast<intptr_t>(refused));
+            // After a PIN change the write in flight is the PIN lock, not the item.
+            RefuseItem(WriteStage::Parameters, m_pinSent ? std::string(kPinLockId) : m_lastKey);
             m_writeIndex = 0;
             return;
         }
@@ -682,7 +680,8 @@ void CCommThread::SendParamWrite(std::size_t index) {
     m_lastKey = m_keys[index];
     m_writeIndex = index + 1;
     const bool sent = SendBuilt(BuildParaWrite(m_keys[index], m_values[index]));
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 3, static_cast<intptr_t>(m_writeIndex));
+    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::Parameters),
+               static_cast<intptr_t>(m_writeIndex));
     if (!sent) {
         WriteParamAnswer(Answer::Error);
     }
@@ -705,9 +704,11 @@ void CCommThread::StartAtStage() {
 }
 
 void CCommThread::SendAtWrite(std::size_t index) {
+    m_lastKey = m_keys[index];
     m_writeIndex = index + 1;
     const bool sent = SendBuilt(BuildAtWrite(m_keys[index], m_values[index]));
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 4, static_cast<intptr_t>(m_writeIndex));
+    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::AtCommands),
+               static_cast<intptr_t>(m_writeIndex));
     if (!sent) {
         WriteStepRun(nullptr, Answer::Error);
     }
@@ -716,7 +717,7 @@ void CCommThread::SendAtWrite(std::size_t index) {
 void CCommThread::SendEndWriting() {
     BuildSingle(kEndWriting);
     Send();
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 5, 0);
+    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::SavingParameters));
     m_writeStep = kWriteEndWriting;
 }
 
@@ -728,22 +729,30 @@ bool CCommThread::StoppedForInterrupt() {
     // Once: the closing commands run as after a refused item, whatever comes in the meantime.
     m_interruptRequested = false;
     m_context.LogNote("writing interrupted: no further item, closing\n");
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 8, 0);
+    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::Interrupted));
     SendEndWriting();
     return true;
+}
+
+void CCommThread::RefuseItem(WriteStage stage, const std::string& key) {
+    // Taken before the end of writing replaces the command in the record.
+    RefusedWrite refused{key, m_context.LastCommand()};
+    const auto position = static_cast<intptr_t>(m_writeIndex);
+    SendEndWriting();
+    m_context.NotifyMain(Message::With(WM_WRITE_PARA_ERR_NOTIFY, std::move(refused), Code(stage), position));
 }
 
 void CCommThread::SendQuitWriteMode() {
     BuildPair(kWpar, kQuitWriteMode);
     Send();
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 5, 0);
+    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::SavingParameters));
     m_writeStep = kWriteQuit;
 }
 
-void CCommThread::EndWrite(uint32_t msg, uintptr_t wParam, const char* note) {
+void CCommThread::EndWrite(uint32_t msg, WriteStage stage, const char* note) {
     m_interruptRequested = false;
     EndTask();
-    NotifyMain(msg, wParam, 0);
+    NotifyMain(msg, Code(stage));
     m_context.Commands().Close();
     m_context.LogNote(note);
     m_writeStep = kWriteStart;
@@ -770,7 +779,7 @@ void CCommThread::ModifyStepRun(Answer answer) {
                 EndTask();
                 m_context.Commands().Close();
                 m_context.LogNote(kNoteModifyPassword);
-                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, 1, 0);
+                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, Code(PasswordStep::CurrentPassword));
                 m_modifyStep = kModifyStart;
                 return;
             }
@@ -788,7 +797,7 @@ void CCommThread::ModifyStepRun(Answer answer) {
             m_modifyStep = kModifyQuit;
             NotifyMain(
                 answer == Answer::Error ? WM_MODIFY_PASSWORD_ERR_NOTIFY : WM_MODIFY_PASSWORD_SUCCESS_NOTIFY,
-                2, 0);
+                Code(PasswordStep::Change));
             return;
         case kModifyQuit:
             if (answer == Answer::None) {
@@ -799,9 +808,9 @@ void CCommThread::ModifyStepRun(Answer answer) {
             if (answer == Answer::Error) {
                 m_context.Commands().Close();
                 m_context.LogNote(kNoteModifyQuit);
-                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, 3, 0);
+                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, Code(PasswordStep::QuitWriteMode));
             } else {
-                NotifyMain(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 3, 0);
+                NotifyMain(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, Code(PasswordStep::QuitWriteMode));
             }
             return;
         default:

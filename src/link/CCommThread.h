@@ -26,9 +26,6 @@ class LinkContext;
 // main window as numbered notifications.
 class CCommThread final : public MessageTarget {
   public:
-    // States: idle, else the running task's code plus one.
-    static constexpr int kIdle = 0;
-
     // Room for one command and its terminator.
     static constexpr uint32_t kSendBufferSize = 1024;
 
@@ -36,8 +33,8 @@ class CCommThread final : public MessageTarget {
     ~CCommThread() override;
 
     // True while a task runs; safe from any thread.
-    bool Busy() const { return m_state.load() != kIdle; }
-    int State() const { return m_state.load(); }
+    bool Busy() const { return m_state.load() != LinkState::Idle; }
+    LinkState State() const { return m_state.load(); }
 
     // The cancellable pacing delay before "AT&W"; setting it cuts a pending wait short.
     ManualResetEvent& ComDelayEvent() { return m_comDelayEvent; }
@@ -113,7 +110,9 @@ class CCommThread final : public MessageTarget {
     // True when an interrupt asked the write to stop: the closing commands have been sent instead of the
     // next item.
     bool StoppedForInterrupt();
-    void EndWrite(uint32_t msg, uintptr_t wParam, const char* note);
+    // A refused item: the closing commands go out and the window is told which item it was.
+    void RefuseItem(WriteStage stage, const std::string& key);
+    void EndWrite(uint32_t msg, WriteStage stage, const char* note);
 
     // Sends what the last builder put in the send buffer. False when the builder refused the command:
     // nothing is sent and the caller treats the item as refused by the terminal.
@@ -133,7 +132,7 @@ class CCommThread final : public MessageTarget {
     std::array<char, kSendBufferSize> m_sendBuffer{};
     uint32_t m_sendLength = 0;
 
-    std::atomic<int> m_state{kIdle};
+    std::atomic<LinkState> m_state{LinkState::Idle};
     int m_readStep = kReadStart;
     int m_writeStep = kWriteStart;
     int m_modifyStep = kModifyStart;
