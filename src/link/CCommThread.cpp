@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <variant>
 
 #include "link/AtLog.h"
 #include "link/CommandPort.h"
@@ -37,8 +38,6 @@ constexpr char kTerminator = 13;
 constexpr std::string_view kUnexpectedTask = "Comm Thread 收到未期望消息";
 constexpr std::string_view kBoxTitle = "OXT Manager";
 
-constexpr const char* kNoteWriteClosed = "comm closed after writing\n\n";
-constexpr const char* kNoteWritePassword = "comm closed because of software password error while writing\n\n";
 constexpr const char* kNoteModifyPassword =
     "com closed because software password isn`t correct while changing password!\n\n";
 constexpr const char* kNoteModifyQuit =
@@ -47,8 +46,6 @@ constexpr const char* kNoteModifyQuit =
 // Parameters whose read answers are secrets (general password, PIN codes): the AT log shows "****" in
 // place of the value.
 constexpr int kSecretReads[] = {32, 6002, 6003, 6004};
-
-constexpr std::string_view kPinLockId = "16553";
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -61,10 +58,6 @@ bool StartsNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 bool IsMarker(std::string_view entry) {
     return entry.size() == 5 && entry[0] == '-' && entry[1] == 'O' && (entry[2] == ' ' || entry[2] == '\t') &&
            entry[3] == '-' && (entry[4] == 'B' || entry[4] == 'E');
@@ -72,6 +65,12 @@ bool IsMarker(std::string_view entry) {
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+void Sleep(Timing::ms pause) {
+    if (pause.count() > 0) {
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 template <std::size_t N>
@@ -238,10 +237,7 @@ void CCommThread::NotifyMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void CCommThread::Pace() {
-    const auto pause = m_context.Timings().commandGap;
-    if (pause.count() > 0) {
-        std::this_thread::sleep_for(pause);
-    }
+    Sleep(m_context.Timings().commandGap);
 }
 
 // --- Messages.
@@ -266,8 +262,7 @@ void CCommThread::OnMessage(Message& m) {
 }
 
 void CCommThread::OnThreadExit() {
-    m_keys.clear();
-    m_values.clear();
+    m_write = WriteTask();
 }
 
 void CCommThread::OnStartTask(const Message& m) {
@@ -278,7 +273,6 @@ void CCommThread::OnStartTask(const Message& m) {
             break;
         case TASK_WRITE_PARA:
             m_state.store(LinkState::Writing);
-            m_writeStep = kWriteStart;
             break;
         case TASK_MODIFY_PASSWORD:
             m_state.store(LinkState::ChangingPassword);
@@ -298,11 +292,10 @@ void CCommThread::OnStartTask(const Message& m) {
 void CCommThread::OnResetTask() {
     m_state.store(LinkState::Idle);
     m_readStep = kReadStart;
-    m_writeStep = kWriteStart;
+    m_write.Reset();
     m_modifyStep = kModifyStart;
     m_readMode = kListEnd;
     m_awaitingKick = false;
-    m_interruptRequested = false;
     // An abandoned read is not imported, so what it had gathered is dropped rather than saved.
     m_file = ProfileDocument();
 }
@@ -312,7 +305,7 @@ void CCommThread::OnInterruptTask() {
     // commands) itself. Idle: the write it was meant for has been submitted and has not started yet.
     const LinkState state = m_state.load();
     if (state == LinkState::Idle || state == LinkState::Writing) {
-        m_interruptRequested = true;
+        m_write.Interrupt();
     }
 }
 
@@ -515,250 +508,115 @@ void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     m_readMode = kListEnd;
 }
 
-// --- TASK_WRITE_PARA.
+// --- TASK_WRITE_PARA: the step is WriteTask's; the engine carries out what it asks for.
+
+WriteItems CCommThread::LoadWriteItems() const {
+    ProfileDocument file;
+    file.Load(m_context.ParameterFilePath());
+    WriteItems items;
+    std::vector<std::string> keys;
+    std::vector<std::string> values;
+    for (auto [section, list] :
+         {std::pair{kParaSection, &items.parameters}, {kAtSection, &items.atCommands}}) {
+        LoadWriteList(file, section, keys, values);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            list->push_back({std::move(keys[i]), std::move(values[i])});
+        }
+    }
+    return items;
+}
 
 void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
-    if (m_writeStep == kWriteStart) {
-        if (line != nullptr) {
-            return;
-        }
-        NotifyMain(WM_STOP_LINK_TIMER_NOTIFY);
-        m_atWritten = false;
-        m_failed16550 = false;
-        m_pinStepPending = false;
-        m_pinSent = false;
-        m_writeStep = kWritePassword;
-        if (!SendBuilt(BuildPasswordCommand(m_context.SoftwarePassword()))) {
-            WriteStepRun(nullptr, Answer::Error);
-        }
-        return;
-    }
-    if (answer == Answer::None) {
-        return;
-    }
-    switch (m_writeStep) {
-        case kWritePassword:
-            if (answer == Answer::Error) {
-                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, WriteStage::WriteAccess, kNoteWritePassword);
-                return;
-            }
-            m_filePath = m_context.ParameterFilePath();
-            m_file.Load(m_filePath);
-            m_writeCount = static_cast<std::size_t>(LoadWriteList(m_file, kParaSection, m_keys, m_values));
-            m_writeStep = kWriteParams;
-            if (m_writeCount == 0) {
-                StartAtStage();
-            } else {
-                SendParamWrite(0);
-            }
-            return;
-        case kWriteParams:
-            WriteParamAnswer(answer);
-            return;
-        case kWriteAtCommands:
-            if (answer == Answer::Error) {
-                RefuseItem(WriteStage::AtCommands, m_lastKey);
-            } else if (m_writeIndex < m_writeCount) {
-                if (!StoppedForInterrupt()) {
-                    SendAtWrite(m_writeIndex);
-                }
-            } else {
-                SendEndWriting();
-            }
-            return;
-        case kWriteEndWriting:
-            SendQuitWriteMode();
-            return;
-        case kWriteQuit:
-            if (answer == Answer::Error) {
-                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, WriteStage::QuitWriteMode, kNoteWriteClosed);
-                return;
-            }
-            if (!m_atWritten) {
-                const auto pause = m_context.Timings().beforeStoreNoAt;
-                if (pause.count() > 0) {
-                    std::this_thread::sleep_for(pause);
-                }
-                BuildSingle(kStore);
-                Send();
-                m_writeStep = kWriteStore;
-                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, Code(WriteStage::QuitWriteMode));
-            } else {
-                m_comDelayEvent.Wait(m_context.Timings().beforeStoreAfterAt);
-                m_comDelayEvent.Reset();
-                BuildSingle(kStore);
-                Send();
-                m_writeStep = kWriteStore;
-                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, Code(WriteStage::QuitWriteMode));
-                NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::StoringAtCommands));
-            }
-            return;
-        case kWriteStore:
-            EndWrite(answer == Answer::Error ? WM_WRITE_PARA_ERR_NOTIFY : WM_WRITE_PARA_SUCCESS_NOTIFY,
-                     WriteStage::StoringAtCommands, kNoteWriteClosed);
-            return;
-        default:
-            return;
-    }
-}
-
-void CCommThread::WriteParamAnswer(Answer answer) {
-    const bool writesLeft = m_writeIndex < m_writeCount;
-    if (answer == Answer::Error) {
-        if (m_pinStepPending) {
-            return;
-        }
-        if (!Contains(m_lastKey, "16550")) {
-            // After a PIN change the write in flight is the PIN lock, not the item.
-            RefuseItem(WriteStage::Parameters, m_pinSent ? std::string(kPinLockId) : m_lastKey);
-            m_writeIndex = 0;
-            return;
-        }
-        // A refused start-up lock state is tolerated; the PIN operation that goes with it is dropped.
-        if (writesLeft && Contains(m_keys[m_writeIndex], "16551")) {
-            ++m_writeIndex;
-        }
-        m_failed16550 = true;
-        if (m_writeIndex < m_writeCount) {
-            SendParamWrite(m_writeIndex);
-        } else {
-            StartAtStage();
-        }
-        return;
-    }
-
-    // A PIN change waits for the terminal's second final line and the PIN step also when it is the
-    // last write; otherwise that line would be taken as the answer to the end of writing.
-    const bool pinChangeAnswered = !m_failed16550 && Contains(m_lastKey, "16548");
-    if (!writesLeft && !pinChangeAnswered) {
-        StartAtStage();
-        return;
-    }
-    if (m_pinStepPending) {
-        // The terminal's second final line after a PIN change: now lock the PIN.
-        m_pinStepPending = false;
-        m_pinSent = true;
-        if (!SendBuilt(BuildParaWrite(kPinLockId, m_context.PinLockValue()))) {
-            m_pinSent = false;
-            WriteParamAnswer(Answer::Error);
-        }
-        return;
-    }
-    if (!m_pinSent) {
-        if (Contains(m_lastKey, "16550")) {
-            if (Contains(m_keys[m_writeIndex], "16549")) {
-                ++m_writeIndex;
-            }
-            m_failed16550 = false;
-        } else if (Contains(m_lastKey, "16548")) {
-            if (!m_failed16550) {
-                m_pinStepPending = true;
-                return;
-            }
-            const auto pause = m_context.Timings().afterPinLock;
-            if (pause.count() > 0) {
-                std::this_thread::sleep_for(pause);
-            }
-        }
+    if (line == nullptr) {
+        RunWrite(m_write.Start(LoadWriteItems()));
     } else {
-        m_pinSent = false;
-        if (pinChangeAnswered && writesLeft) {
-            ++m_writeIndex;
+        RunWrite(m_write.Step(answer));
+    }
+}
+
+void CCommThread::RunWrite(LinkActions actions) {
+    // A command that could not be built goes back to the step as refused, once its batch is done.
+    while (!Perform(actions)) {
+        actions = m_write.CommandNotSent();
+    }
+}
+
+bool CCommThread::Perform(const LinkActions& actions) {
+    bool allSent = true;
+    for (const LinkAction& a : actions) {
+        if (const auto* send = std::get_if<action::Send>(&a)) {
+            allSent = SendCommand(*send) && allSent;
+        } else if (const auto* notify = std::get_if<action::Notify>(&a)) {
+            if (notify->refusedKey) {
+                m_context.NotifyMain(Message::With(notify->msg,
+                                                   RefusedWrite{*notify->refusedKey, m_itemRecord},
+                                                   notify->wParam, notify->lParam));
+            } else {
+                NotifyMain(notify->msg, notify->wParam, notify->lParam);
+            }
+        } else if (const auto* pause = std::get_if<action::Pause>(&a)) {
+            PauseFor(pause->kind);
+        } else if (std::holds_alternative<action::EndTask>(a)) {
+            EndTask();
+        } else if (std::holds_alternative<action::ClosePort>(a)) {
+            m_context.Commands().Close();
+        } else if (const auto* note = std::get_if<action::Note>(&a)) {
+            m_context.LogNote(note->text);
         }
     }
-    if (m_writeIndex < m_writeCount) {
-        SendParamWrite(m_writeIndex);
-    } else {
-        StartAtStage();
+    return allSent;
+}
+
+bool CCommThread::SendCommand(const action::Send& send) {
+    bool built = false;
+    switch (send.command) {
+        case CommandKind::WriteAccess:
+            built = BuildPasswordCommand(m_context.SoftwarePassword());
+            break;
+        case CommandKind::Parameter:
+            built = BuildParaWrite(send.key, send.value);
+            break;
+        case CommandKind::PinLock:
+            built = BuildParaWrite(send.key, m_context.PinLockValue());
+            break;
+        case CommandKind::AtCommand:
+            built = BuildAtWrite(send.key, send.value);
+            break;
+        case CommandKind::EndWriting:
+            built = BuildSingle(kEndWriting);
+            break;
+        case CommandKind::QuitWriteMode:
+            built = BuildPair(kWpar, kQuitWriteMode);
+            break;
+        case CommandKind::Store:
+            built = BuildSingle(kStore);
+            break;
+        case CommandKind::PasswordChange:
+            built = BuildPasswordChange(m_context.SoftwarePassword(), m_context.NewPassword());
+            break;
     }
-}
-
-void CCommThread::SendParamWrite(std::size_t index) {
-    if (StoppedForInterrupt()) {
-        return;
+    if (send.command == CommandKind::Parameter || send.command == CommandKind::PinLock ||
+        send.command == CommandKind::AtCommand) {
+        // The item's own record, for its refusal: later commands move the shared record on.
+        m_itemRecord = m_context.LastCommand();
     }
-    m_lastKey = m_keys[index];
-    m_writeIndex = index + 1;
-    const bool sent = SendBuilt(BuildParaWrite(m_keys[index], m_values[index]));
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::Parameters),
-               static_cast<intptr_t>(m_writeIndex));
-    if (!sent) {
-        WriteParamAnswer(Answer::Error);
+    return SendBuilt(built);
+}
+
+void CCommThread::PauseFor(PauseKind kind) {
+    const Timing& timing = m_context.Timings();
+    switch (kind) {
+        case PauseKind::BeforeStore:
+            Sleep(timing.beforeStoreNoAt);
+            break;
+        case PauseKind::BeforeStoreAfterAt:
+            m_comDelayEvent.Wait(timing.beforeStoreAfterAt);
+            m_comDelayEvent.Reset();
+            break;
+        case PauseKind::AfterPinLock:
+            Sleep(timing.afterPinLock);
+            break;
     }
-}
-
-void CCommThread::StartAtStage() {
-    m_writeStep = kWriteAtCommands;
-    m_writeCount = static_cast<std::size_t>(LoadWriteList(m_file, kAtSection, m_keys, m_values));
-    m_writeIndex = 0;
-    if (m_writeCount == 0) {
-        SendEndWriting();
-        m_atWritten = false;
-        return;
-    }
-    if (StoppedForInterrupt()) {
-        return;
-    }
-    SendAtWrite(0);
-    m_atWritten = true;
-}
-
-void CCommThread::SendAtWrite(std::size_t index) {
-    m_lastKey = m_keys[index];
-    m_writeIndex = index + 1;
-    const bool sent = SendBuilt(BuildAtWrite(m_keys[index], m_values[index]));
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::AtCommands),
-               static_cast<intptr_t>(m_writeIndex));
-    if (!sent) {
-        WriteStepRun(nullptr, Answer::Error);
-    }
-}
-
-void CCommThread::SendEndWriting() {
-    BuildSingle(kEndWriting);
-    Send();
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::SavingParameters));
-    m_writeStep = kWriteEndWriting;
-}
-
-bool CCommThread::StoppedForInterrupt() {
-    // Asked only where another item would go out: a write that has nothing left ends as it would have.
-    if (!m_interruptRequested) {
-        return false;
-    }
-    // Once: the closing commands run as after a refused item, whatever comes in the meantime.
-    m_interruptRequested = false;
-    m_context.LogNote("writing interrupted: no further item, closing\n");
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::Interrupted));
-    SendEndWriting();
-    return true;
-}
-
-void CCommThread::RefuseItem(WriteStage stage, const std::string& key) {
-    // Taken before the end of writing replaces the command in the record.
-    RefusedWrite refused{key, m_context.LastCommand()};
-    const auto position = static_cast<intptr_t>(m_writeIndex);
-    SendEndWriting();
-    m_context.NotifyMain(Message::With(WM_WRITE_PARA_ERR_NOTIFY, std::move(refused), Code(stage), position));
-}
-
-void CCommThread::SendQuitWriteMode() {
-    BuildPair(kWpar, kQuitWriteMode);
-    Send();
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, Code(WriteStage::SavingParameters));
-    m_writeStep = kWriteQuit;
-}
-
-void CCommThread::EndWrite(uint32_t msg, WriteStage stage, const char* note) {
-    m_interruptRequested = false;
-    EndTask();
-    NotifyMain(msg, Code(stage));
-    m_context.Commands().Close();
-    m_context.LogNote(note);
-    m_writeStep = kWriteStart;
-    m_keys.clear();
-    m_values.clear();
-    m_file = ProfileDocument();
 }
 
 // --- TASK_MODIFY_PASSWORD.

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "link/LinkAction.h"
 #include "link/LinkCodes.h"
+#include "link/WriteTask.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProfileDocument.h"
 #include "platform/SyncPrimitives.h"
@@ -65,20 +67,8 @@ class CCommThread final : public MessageTarget {
     void OnThreadExit() override;
 
   private:
-    enum class Answer { None, Ok, Error };
-
     // Read task steps.
     enum ReadStep { kReadStart = 1, kReadIds = 2, kReadQueries = 3 };
-    // Write task steps.
-    enum WriteStep {
-        kWriteStart = 0,
-        kWritePassword = 1,
-        kWriteParams = 2,
-        kWriteAtCommands = 3,
-        kWriteEndWriting = 4,
-        kWriteQuit = 5,
-        kWriteStore = 6
-    };
     // Change-password steps.
     enum ModifyStep { kModifyStart = 0, kModifyPassword = 1, kModifyChange = 2, kModifyQuit = 3 };
 
@@ -100,19 +90,14 @@ class CCommThread final : public MessageTarget {
     void FailRead(ReadFailure failure, intptr_t item);
     void ResetReadCounters();
 
-    // Write task.
-    void WriteParamAnswer(Answer answer);
-    void SendParamWrite(std::size_t index);
-    void StartAtStage();
-    void SendAtWrite(std::size_t index);
-    void SendEndWriting();
-    void SendQuitWriteMode();
-    // True when an interrupt asked the write to stop: the closing commands have been sent instead of the
-    // next item.
-    bool StoppedForInterrupt();
-    // A refused item: the closing commands go out and the window is told which item it was.
-    void RefuseItem(WriteStage stage, const std::string& key);
-    void EndWrite(uint32_t msg, WriteStage stage, const char* note);
+    // Write task: the parameter file's sections, read when the write starts.
+    WriteItems LoadWriteItems() const;
+    void RunWrite(LinkActions actions);
+
+    // Carries out a step's actions in order. False when a command among them could not be built.
+    bool Perform(const LinkActions& actions);
+    bool SendCommand(const action::Send& send);
+    void PauseFor(PauseKind kind);
 
     // Sends what the last builder put in the send buffer. False when the builder refused the command:
     // nothing is sent and the caller treats the item as refused by the terminal.
@@ -134,7 +119,6 @@ class CCommThread final : public MessageTarget {
 
     std::atomic<LinkState> m_state{LinkState::Idle};
     int m_readStep = kReadStart;
-    int m_writeStep = kWriteStart;
     int m_modifyStep = kModifyStart;
     // Set by a start and cleared by the kick that follows it: a line queued in between arrived
     // before the task sent anything and so cannot answer it.
@@ -153,21 +137,12 @@ class CCommThread final : public MessageTarget {
     std::size_t m_queryCount = 0;
     int m_answerNumber = 0;
 
-    // Write task: the item list of the running stage, its counters and the PIN flags.
-    std::vector<std::string> m_keys;
-    std::vector<std::string> m_values;
-    std::size_t m_writeIndex = 0;
-    std::size_t m_writeCount = 0;
-    std::string m_lastKey;
-    bool m_atWritten = false;
-    bool m_failed16550 = false;
-    bool m_pinStepPending = false;
-    bool m_pinSent = false;
-    // Set by WM_INTERRUPT_TASK_NOTIFY (possibly before the write's start arrives), cleared when the write
-    // ends or is reset.
-    bool m_interruptRequested = false;
+    // The write task's state; an interrupt asked for before its start waits there.
+    WriteTask m_write;
+    // The last-command record as the item in flight left it, for the refusal that names it.
+    std::string m_itemRecord;
 
-    // The parameter file while a read or a write runs: loaded once, saved once at the end of a read.
+    // The parameter file while a read runs: loaded once, saved once at its end.
     ProfileDocument m_file;
     std::string m_filePath;
 };
