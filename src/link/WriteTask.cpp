@@ -68,7 +68,7 @@ LinkActions WriteTask::Step(Answer answer) {
                 return End(WM_WRITE_PARA_ERR_NOTIFY, WriteStage::WriteAccess, kNotePasswordRefused);
             }
             m_phase = Phase::Parameters;
-            return NextParameter();
+            return NextItem();
         case Phase::Parameters:
             return ParameterAnswer(answer);
         case Phase::PinSecondLine:
@@ -87,12 +87,12 @@ LinkActions WriteTask::Step(Answer answer) {
                 ++m_next;
             }
             m_phase = Phase::Parameters;
-            return NextParameter();
+            return NextItem();
         case Phase::AtCommands:
             if (answer == Answer::Error) {
                 return Refuse(WriteStage::AtCommands, InFlight().key);
             }
-            return NextAtCommand();
+            return NextItem();
         case Phase::Closing:
             return ClosingAnswer(answer);
     }
@@ -101,9 +101,12 @@ LinkActions WriteTask::Step(Answer answer) {
 
 // --- Items.
 
+const std::vector<WriteItem>& WriteTask::CurrentList() const {
+    return m_phase == Phase::AtCommands ? m_items.atCommands : m_items.parameters;
+}
+
 const WriteItem& WriteTask::InFlight() const {
-    const auto& list = m_phase == Phase::AtCommands ? m_items.atCommands : m_items.parameters;
-    return list[m_next - 1];
+    return CurrentList()[m_next - 1];
 }
 
 bool WriteTask::NextKeyIs(const char* key) const {
@@ -119,7 +122,7 @@ LinkActions WriteTask::ParameterAnswer(Answer answer) {
             ++m_next;
         }
         m_startupLockRefused = refused;
-        return NextParameter();
+        return NextItem();
     }
     if (answer == Answer::Error) {
         return Refuse(WriteStage::Parameters, key);
@@ -131,46 +134,31 @@ LinkActions WriteTask::ParameterAnswer(Answer answer) {
         }
         if (m_next < m_items.parameters.size()) {
             LinkActions actions{action::Pause{PauseKind::AfterPinLock}};
-            actions += NextParameter();
+            actions += NextItem();
             return actions;
         }
     }
-    return NextParameter();
+    return NextItem();
 }
 
-LinkActions WriteTask::NextParameter() {
-    if (m_next >= m_items.parameters.size()) {
-        return StartAtCommands();
+LinkActions WriteTask::NextItem() {
+    const bool at = m_phase == Phase::AtCommands;
+    const std::vector<WriteItem>& list = CurrentList();
+    if (m_next >= list.size()) {
+        return at ? StartClosing() : StartAtCommands();
     }
     if (m_interruptRequested) {
         return StopForInterrupt();
     }
-    m_phase = Phase::Parameters;
-    return SendItem(CommandKind::Parameter, m_items.parameters[m_next], WriteStage::Parameters);
+    const WriteItem& item = list[m_next++];
+    return {action::Send{at ? CommandKind::AtCommand : CommandKind::Parameter, item.key, item.value},
+            Progress(at ? WriteStage::AtCommands : WriteStage::Parameters, m_next)};
 }
 
 LinkActions WriteTask::StartAtCommands() {
     m_phase = Phase::AtCommands;
     m_next = 0;
-    if (m_items.atCommands.empty()) {
-        return StartClosing();
-    }
-    return NextAtCommand();
-}
-
-LinkActions WriteTask::NextAtCommand() {
-    if (m_next >= m_items.atCommands.size()) {
-        return StartClosing();
-    }
-    if (m_interruptRequested) {
-        return StopForInterrupt();
-    }
-    return SendItem(CommandKind::AtCommand, m_items.atCommands[m_next], WriteStage::AtCommands);
-}
-
-LinkActions WriteTask::SendItem(CommandKind command, const WriteItem& item, WriteStage stage) {
-    ++m_next;
-    return {action::Send{command, item.key, item.value}, Progress(stage, m_next)};
+    return NextItem();
 }
 
 LinkActions WriteTask::StopForInterrupt() {

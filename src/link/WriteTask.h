@@ -78,18 +78,19 @@ class WriteTask {
 
   private:
     LinkActions ParameterAnswer(Answer answer);
-    LinkActions NextParameter();
+    // The next item of the current list, or the next stage once the list is done.
+    LinkActions NextItem();
     LinkActions StartAtCommands();
-    LinkActions NextAtCommand();
-    LinkActions SendItem(CommandKind command, const WriteItem& item, WriteStage stage);
     LinkActions StopForInterrupt();
     LinkActions Refuse(WriteStage stage, const std::string& key);
     LinkActions StartClosing();
     LinkActions SendClosingStep(std::optional<WriteStage> accepted);
     LinkActions ClosingAnswer(Answer answer);
     LinkActions End(uint32_t msg, WriteStage stage, const char* note);
-    // The item whose answer is awaited (the last one sent from the current list) and the one after it.
+    // The list being sent (parameters, then AT settings), and the item whose answer is awaited in it.
+    const std::vector<WriteItem>& CurrentList() const;
     const WriteItem& InFlight() const;
+    // Whether the parameter after the one in flight has this key.
     bool NextKeyIs(const char* key) const;
 
     WriteItems m_items;

@@ -8,6 +8,7 @@
 
 #include "link/WriteTask.h"
 #include "platform/Messages.h"
+#include "unit/link/ShownActions.h"
 
 // The write task's step alone: no thread, port or clock. A scripted terminal answers each command the
 // step asks for, and every action is shown as one line of text, so a case reads as the conversation.
@@ -16,81 +17,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Phase = WriteTask::Phase;
-
-std::string Show(const action::Send& s) {
-    switch (s.command) {
-        case CommandKind::WriteAccess:
-            return "send password";
-        case CommandKind::Parameter:
-        case CommandKind::AtCommand:
-            return "send " + s.key + "=" + s.value;
-        case CommandKind::PinLock:
-            return "send PIN lock " + s.key;
-        case CommandKind::EndWriting:
-            return "send 9999";
-        case CommandKind::QuitWriteMode:
-            return "send 9995";
-        case CommandKind::Store:
-            return "send AT&W";
-        case CommandKind::PasswordChange:
-            return "send password change";
-    }
-    return "send ?";
-}
-
-std::string Show(const action::Notify& n) {
-    std::string out;
-    switch (n.msg) {
-        case WM_WRITE_PARA_PROGRESS_NOTIFY:
-            out = "progress";
-            break;
-        case WM_WRITE_PARA_ERR_NOTIFY:
-            out = "error";
-            break;
-        case WM_WRITE_PARA_SUCCESS_NOTIFY:
-            out = "success";
-            break;
-        case WM_STOP_LINK_TIMER_NOTIFY:
-            return "stop link timer";
-        default:
-            return "notify " + std::to_string(n.msg);
-    }
-    out += " " + std::to_string(n.wParam) + " " + std::to_string(n.lParam);
-    if (n.refusedKey) {
-        out += " [" + *n.refusedKey + "]";
-    }
-    return out;
-}
-
-std::string Show(const LinkAction& a) {
-    if (const auto* send = std::get_if<action::Send>(&a)) {
-        return Show(*send);
-    }
-    if (const auto* notify = std::get_if<action::Notify>(&a)) {
-        return Show(*notify);
-    }
-    if (const auto* pause = std::get_if<action::Pause>(&a)) {
-        switch (pause->kind) {
-            case PauseKind::BeforeStore:
-                return "pause before store";
-            case PauseKind::BeforeStoreAfterAt:
-                return "pause before store after AT";
-            case PauseKind::AfterPinLock:
-                return "pause after PIN lock";
-        }
-    }
-    if (std::holds_alternative<action::EndTask>(a)) {
-        return "end task";
-    }
-    if (std::holds_alternative<action::ClosePort>(a)) {
-        return "close port";
-    }
-    std::string note = std::get<action::Note>(a).text;
-    while (!note.empty() && note.back() == '\n') {
-        note.pop_back();
-    }
-    return "note " + note;
-}
+using test::Show;
+using test::Shown;
 
 Lines Only(const Lines& shown, std::initializer_list<std::string_view> prefixes) {
     Lines out;
@@ -158,6 +86,11 @@ WriteItems Items(std::vector<WriteItem> parameters, std::vector<WriteItem> atCom
     return {std::move(parameters), std::move(atCommands)};
 }
 
+Lines Then(Lines head, const Lines& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 const Lines kClosedAfterParameters = {"send 9999",
                                       "progress 5 0",
                                       "send 9995",
@@ -165,6 +98,16 @@ const Lines kClosedAfterParameters = {"send 9999",
                                       "pause before store",
                                       "send AT&W",
                                       "success 6 0",
+                                      "end task",
+                                      "success 7 0",
+                                      "close port",
+                                      "note comm closed after writing"};
+const Lines kClosedAfterAtCommands = {"send 9995",
+                                      "progress 5 0",
+                                      "pause before store after AT",
+                                      "send AT&W",
+                                      "success 6 0",
+                                      "progress 7 0",
                                       "end task",
                                       "success 7 0",
                                       "close port",
@@ -181,46 +124,17 @@ TEST(WriteTaskConversation, EveryStepInOrder) {
     const Case cases[] = {
         {"parameters and AT settings",
          Items({{"33", "01"}, {"3001", ""}}, {{"AT+CCWA", "1,1"}, {"AT+CCLK", "13/05/01,10:00:00"}}),
-         {"stop link timer",
-          "send password",
-          "send 33=01",
-          "progress 3 1",
-          "send 3001=",
-          "progress 3 2",
-          "send AT+CCWA=1,1",
-          "progress 4 1",
-          "send AT+CCLK=13/05/01,10:00:00",
-          "progress 4 2",
-          "send 9999",
-          "progress 5 0",
-          "send 9995",
-          "progress 5 0",
-          "pause before store after AT",
-          "send AT&W",
-          "success 6 0",
-          "progress 7 0",
-          "end task",
-          "success 7 0",
-          "close port",
-          "note comm closed after writing"}},
+         Then({"stop link timer", "send password", "send 33=01", "progress 3 1", "send 3001=", "progress 3 2",
+               "send AT+CCWA=1,1", "progress 4 1", "send AT+CCLK=13/05/01,10:00:00", "progress 4 2",
+               "send 9999", "progress 5 0"},
+              kClosedAfterAtCommands)},
         {"parameters only", Items({{"33", "01"}}),
-         [] {
-             Lines l = {"stop link timer", "send password", "send 33=01", "progress 3 1"};
-             l.insert(l.end(), kClosedAfterParameters.begin(), kClosedAfterParameters.end());
-             return l;
-         }()},
-        {"AT settings only",
-         Items({}, {{"AT+CCFC4", "4,4"}}),
-         {"stop link timer", "send password", "send AT+CCFC4=4,4", "progress 4 1", "send 9999",
-          "progress 5 0", "send 9995", "progress 5 0", "pause before store after AT", "send AT&W",
-          "success 6 0", "progress 7 0", "end task", "success 7 0", "close port",
-          "note comm closed after writing"}},
-        {"nothing to write", Items({}),
-         [] {
-             Lines l = {"stop link timer", "send password"};
-             l.insert(l.end(), kClosedAfterParameters.begin(), kClosedAfterParameters.end());
-             return l;
-         }()},
+         Then({"stop link timer", "send password", "send 33=01", "progress 3 1"}, kClosedAfterParameters)},
+        {"AT settings only", Items({}, {{"AT+CCFC4", "4,4"}}),
+         Then({"stop link timer", "send password", "send AT+CCFC4=4,4", "progress 4 1", "send 9999",
+               "progress 5 0"},
+              kClosedAfterAtCommands)},
+        {"nothing to write", Items({}), Then({"stop link timer", "send password"}, kClosedAfterParameters)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,21 +195,9 @@ TEST(WriteTaskConversation, RefusalAtEachPosition) {
 TEST(WriteTaskConversation, ARefusedAtSettingClosesWithTheLongerPauseAndSaysSo) {
     const Lines shown = Converse(Items({{"33", "01"}}, {{"AT+CCWA", "1,1"}, {"AT+CCLK", "x"}}),
                                  {{"send AT+CCWA=1,1", {Answer::Error}}});
-    const Lines rest = {"send AT+CCWA=1,1",
-                        "progress 4 1",
-                        "send 9999",
-                        "progress 5 0",
-                        "error 4 1 [AT+CCWA]",
-                        "send 9995",
-                        "progress 5 0",
-                        "pause before store after AT",
-                        "send AT&W",
-                        "success 6 0",
-                        "progress 7 0",
-                        "end task",
-                        "success 7 0",
-                        "close port",
-                        "note comm closed after writing"};
+    const Lines rest =
+        Then({"send AT+CCWA=1,1", "progress 4 1", "send 9999", "progress 5 0", "error 4 1 [AT+CCWA]"},
+             kClosedAfterAtCommands);
     ASSERT_GT(shown.size(), 4u);
     EXPECT_EQ(Lines(shown.begin() + 4, shown.end()), rest) << "after the password and the parameter";
 }
@@ -506,10 +408,7 @@ TEST(WriteTaskStep, EveryAnswerInEveryPhase) {
     for (const Case& c : cases) {
         WriteTask task = AtPhase(c.phase);
         ASSERT_EQ(task.CurrentPhase(), c.phase);
-        Lines shown;
-        for (const LinkAction& a : task.Step(c.answer)) {
-            shown.push_back(Show(a));
-        }
+        const Lines shown = Shown(task.Step(c.answer));
         EXPECT_EQ(shown, c.shown) << static_cast<int>(c.phase) << (c.answer == Answer::Ok ? " OK" : " ERROR");
         EXPECT_EQ(task.CurrentPhase(), c.after);
     }
@@ -541,10 +440,7 @@ TEST(WriteTaskStep, ACommandThatCouldNotBeSentCountsAsRefused) {
     };
     for (const Case& c : cases) {
         WriteTask task = AtPhase(c.phase);
-        Lines shown;
-        for (const LinkAction& a : task.CommandNotSent()) {
-            shown.push_back(Show(a));
-        }
+        const Lines shown = Shown(task.CommandNotSent());
         EXPECT_EQ(shown, c.shown) << static_cast<int>(c.phase);
     }
 }
