@@ -276,7 +276,6 @@ void CCommThread::OnStartTask(const Message& m) {
             break;
         case TASK_MODIFY_PASSWORD:
             m_state.store(LinkState::ChangingPassword);
-            m_modifyStep = kModifyStart;
             break;
         default:
             // Only the three tasks above exist; any other code changes nothing.
@@ -293,7 +292,7 @@ void CCommThread::OnResetTask() {
     m_state.store(LinkState::Idle);
     m_readStep = kReadStart;
     m_write.Reset();
-    m_modifyStep = kModifyStart;
+    m_passwordChange.Reset();
     m_readMode = kListEnd;
     m_awaitingKick = false;
     // An abandoned read is not imported, so what it had gathered is dropped rather than saved.
@@ -362,7 +361,7 @@ void CCommThread::OnRecv(const std::string* line) {
             WriteStepRun(line, answer);
             break;
         case LinkState::ChangingPassword:
-            ModifyStepRun(line == nullptr ? Answer::None : answer);
+            ModifyStepRun(line, answer);
             break;
         case LinkState::Idle:
             break;
@@ -508,7 +507,7 @@ void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     m_readMode = kListEnd;
 }
 
-// --- TASK_WRITE_PARA: the step is WriteTask's; the engine carries out what it asks for.
+// --- TASK_WRITE_PARA: the step is WriteTask's.
 
 WriteItems CCommThread::LoadWriteItems() const {
     ProfileDocument file;
@@ -526,18 +525,21 @@ WriteItems CCommThread::LoadWriteItems() const {
     return items;
 }
 
-void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
-    if (line == nullptr) {
-        RunWrite(m_write.Start(LoadWriteItems()));
-    } else {
-        RunWrite(m_write.Step(answer));
+// --- Carrying out what a step asks for.
+
+template <class Task>
+void CCommThread::Run(Task& task, LinkActions actions) {
+    // A command that could not be built goes back to the step as refused, once its batch is done.
+    while (!Perform(actions)) {
+        actions = task.CommandNotSent();
     }
 }
 
-void CCommThread::RunWrite(LinkActions actions) {
-    // A command that could not be built goes back to the step as refused, once its batch is done.
-    while (!Perform(actions)) {
-        actions = m_write.CommandNotSent();
+void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
+    if (line == nullptr) {
+        Run(m_write, m_write.Start(LoadWriteItems()));
+    } else {
+        Run(m_write, m_write.Step(answer));
     }
 }
 
@@ -619,61 +621,10 @@ void CCommThread::PauseFor(PauseKind kind) {
     }
 }
 
-// --- TASK_MODIFY_PASSWORD.
+// --- TASK_MODIFY_PASSWORD: the step is PasswordChangeTask's.
 
-void CCommThread::ModifyStepRun(Answer answer) {
-    switch (m_modifyStep) {
-        case kModifyStart:
-            m_modifyStep = kModifyPassword;
-            if (!SendBuilt(BuildPasswordCommand(m_context.SoftwarePassword()))) {
-                ModifyStepRun(Answer::Error);
-            }
-            return;
-        case kModifyPassword:
-            if (answer == Answer::None) {
-                return;
-            }
-            if (answer == Answer::Error) {
-                EndTask();
-                m_context.Commands().Close();
-                m_context.LogNote(kNoteModifyPassword);
-                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, Code(PasswordStep::CurrentPassword));
-                m_modifyStep = kModifyStart;
-                return;
-            }
-            m_modifyStep = kModifyChange;
-            if (!SendBuilt(BuildPasswordChange(m_context.SoftwarePassword(), m_context.NewPassword()))) {
-                ModifyStepRun(Answer::Error);
-            }
-            return;
-        case kModifyChange:
-            if (answer == Answer::None) {
-                return;
-            }
-            BuildPair(kWpar, kQuitWriteMode);
-            Send();
-            m_modifyStep = kModifyQuit;
-            NotifyMain(
-                answer == Answer::Error ? WM_MODIFY_PASSWORD_ERR_NOTIFY : WM_MODIFY_PASSWORD_SUCCESS_NOTIFY,
-                Code(PasswordStep::Change));
-            return;
-        case kModifyQuit:
-            if (answer == Answer::None) {
-                return;
-            }
-            EndTask();
-            m_modifyStep = kModifyStart;
-            if (answer == Answer::Error) {
-                m_context.Commands().Close();
-                m_context.LogNote(kNoteModifyQuit);
-                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, Code(PasswordStep::QuitWriteMode));
-            } else {
-                NotifyMain(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, Code(PasswordStep::QuitWriteMode));
-            }
-            return;
-        default:
-            return;
-    }
+void CCommThread::ModifyStepRun(const std::string* line, Answer answer) {
+    Run(m_passwordChange, line == nullptr ? m_passwordChange.Start() : m_passwordChange.Step(answer));
 }
 
 }  // namespace oxt

@@ -10,6 +10,7 @@
 
 #include "link/LinkAction.h"
 #include "link/LinkCodes.h"
+#include "link/PasswordChangeTask.h"
 #include "link/WriteTask.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProfileDocument.h"
@@ -25,7 +26,14 @@ class LinkContext;
 // WM_START_TASK_NOTIFY (from the request queue), WM_RESET_TASK_NOTIFY (from the main window's
 // watchdog), WM_INTERRUPT_TASK_NOTIFY (from the main window, told to stop) and WM_COMM_RECV_NOTIFY (one per
 // received line, payload std::string; none for the kick that runs a task's first step). Results go to the
-// main window as numbered notifications.
+// main window as numbered notifications whose codes are the enums of LinkCodes.h; a refused write carries
+// its key and command as the message's payload (RefusedWrite).
+//
+// The write and password-change tasks are pure steps (WriteTask, PasswordChangeTask): state and a line's
+// class in, actions out (LinkAction.h: send, notify, pause, end task, close port, log). This thread
+// carries the actions out: it builds each command into its send buffer, fills in the secrets, sleeps,
+// closes the port and writes the log, so the steps are tested as tables without threads. The read task
+// still runs here, since each of its answers goes into the parameter file as it comes.
 class CCommThread final : public MessageTarget {
   public:
     // Room for one command and its terminator.
@@ -69,8 +77,6 @@ class CCommThread final : public MessageTarget {
   private:
     // Read task steps.
     enum ReadStep { kReadStart = 1, kReadIds = 2, kReadQueries = 3 };
-    // Change-password steps.
-    enum ModifyStep { kModifyStart = 0, kModifyPassword = 1, kModifyChange = 2, kModifyQuit = 3 };
 
     void OnStartTask(const Message& m);
     void OnResetTask();
@@ -80,7 +86,7 @@ class CCommThread final : public MessageTarget {
 
     void ReadStepRun(const std::string* line, Answer answer);
     void WriteStepRun(const std::string* line, Answer answer);
-    void ModifyStepRun(Answer answer);
+    void ModifyStepRun(const std::string* line, Answer answer);
 
     // Read task.
     void SendNextReadId(bool first);
@@ -92,8 +98,11 @@ class CCommThread final : public MessageTarget {
 
     // Write task: the parameter file's sections, read when the write starts.
     WriteItems LoadWriteItems() const;
-    void RunWrite(LinkActions actions);
 
+    // Carries out what a task's step asked for, and gives the task back any command that could not be
+    // built, until nothing is left to do.
+    template <class Task>
+    void Run(Task& task, LinkActions actions);
     // Carries out a step's actions in order. False when a command among them could not be built.
     bool Perform(const LinkActions& actions);
     bool SendCommand(const action::Send& send);
@@ -119,7 +128,6 @@ class CCommThread final : public MessageTarget {
 
     std::atomic<LinkState> m_state{LinkState::Idle};
     int m_readStep = kReadStart;
-    int m_modifyStep = kModifyStart;
     // Set by a start and cleared by the kick that follows it: a line queued in between arrived
     // before the task sent anything and so cannot answer it.
     bool m_awaitingKick = false;
@@ -139,6 +147,7 @@ class CCommThread final : public MessageTarget {
 
     // The write task's state; an interrupt asked for before its start waits there.
     WriteTask m_write;
+    PasswordChangeTask m_passwordChange;
     // The last-command record as the item in flight left it, for the refusal that names it.
     std::string m_itemRecord;
 
