@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "params/ParameterFile.h"
 #include "platform/Messages.h"
@@ -98,13 +99,15 @@ Result RunOnce(bool receive, int baud, Timing::ms gap) {
         context.ReadRequest().ids = test::FullReadIds();
         context.ReadRequest().atQueries = test::FullAtQueries();
         start = Clock::now();
-        r.ok = link.Run(TASK_READ_PARA, WM_READ_PARA_SUCCESS_NOTIFY, 4, std::chrono::minutes(5));
+        r.ok = link.Run(TASK_READ_PARA, WM_READ_PARA_SUCCESS_NOTIFY, Code(ReadStage::AtQueries),
+                        std::chrono::minutes(5));
     } else {
         if (!ExportParameterFile(test::FullLinkStore(), context.ParameterFilePath(), false).ok) {
             return r;
         }
         start = Clock::now();
-        r.ok = link.Run(TASK_WRITE_PARA, WM_WRITE_PARA_SUCCESS_NOTIFY, 7, std::chrono::minutes(5));
+        r.ok = link.Run(TASK_WRITE_PARA, WM_WRITE_PARA_SUCCESS_NOTIFY, Code(WriteStage::StoringAtCommands),
+                        std::chrono::minutes(5));
     }
     r.measuredS = std::chrono::duration<double>(Clock::now() - start).count();
     r.ok =

@@ -345,12 +345,12 @@ void MainWindow::OnReadProgress(const Message& m) {
     const uintptr_t stage = m.wParam;
     const intptr_t number = m.lParam;
     const int language = Language();
-    switch (stage) {
-        case 3:
+    switch (static_cast<ReadStage>(stage)) {
+        case ReadStage::Parameters:
             ShowStatus(Format(texts::kReadingParameter(language), ToInt(number)), true);
             m_view.SetWaitProgress(ToInt(number), m_idTotal);
             break;
-        case 4:
+        case ReadStage::AtQueries:
             ShowStatus(Format(texts::kReadingAtCommand(language), ToInt(number)), true);
             m_view.SetWaitProgress(ToInt(number), m_queryTotal);
             break;
@@ -551,25 +551,24 @@ void MainWindow::StartWriteTask() {
 }
 
 void MainWindow::OnWriteProgress(const Message& m) {
-    const uintptr_t stage = m.wParam;
     const intptr_t number = m.lParam;
     const int language = Language();
-    switch (stage) {
-        case 2:
+    switch (static_cast<WriteStage>(m.wParam)) {
+        case WriteStage::Clearing:
             ShowStatus(texts::kClearingParameters(language), true);
             break;
-        case 3:
+        case WriteStage::Parameters:
             ShowStatus(Format(texts::kSendingParameter(language), ToInt(number)), true);
             m_view.SetWaitProgress(ToInt(number), m_paraTotal);
             break;
-        case 4:
+        case WriteStage::AtCommands:
             ShowStatus(Format(texts::kSendingAtCommand(language), ToInt(number)), true);
             m_view.SetWaitProgress(ToInt(number), m_atTotal);
             break;
-        case 5:
+        case WriteStage::SavingParameters:
             ShowStatus(texts::kSavingParameters(language), true);
             break;
-        case 8: {
+        case WriteStage::Interrupted: {
             // Stopped on an interrupt: the closing commands follow, and what they answer does not
             // make the write a success.
             const std::string text(texts::kWriteInterrupted(language));
@@ -583,32 +582,36 @@ void MainWindow::OnWriteProgress(const Message& m) {
 }
 
 void MainWindow::OnWriteError(const Message& m) {
-    const uintptr_t kind = m.wParam;
+    const auto stage = static_cast<WriteStage>(m.wParam);
     const intptr_t item = m.lParam;
     const int language = Language();
-    switch (kind) {
-        case 1:
+    // A refused item comes with its key and command; without them it is named as nothing known.
+    static const RefusedWrite kNoItem;
+    const RefusedWrite* refused = m.Get<RefusedWrite>();
+    const RefusedWrite& write = refused != nullptr ? *refused : kNoItem;
+    switch (stage) {
+        case WriteStage::WriteAccess:
             ShowStatus(texts::kWritePasswordInvalid(language), false);
             break;
-        case 2:
+        case WriteStage::Clearing:
             ShowStatus(texts::kFailToClear(language), false);
             break;
-        case 3:
-            OnRefusedParameter(item);
+        case WriteStage::Parameters:
+            OnRefusedParameter(item, write.key);
             break;
-        case 4: {
-            const std::string description(AtCommandDescription(m_context.LastCommand(), language));
+        case WriteStage::AtCommands: {
+            const std::string description(AtCommandDescription(write.command, language));
             ShowStatus(Format(texts::kFailToWriteAtCommand(language), ToInt(item), description.c_str()),
                        false);
             break;
         }
-        case 5:
+        case WriteStage::SavingParameters:
             ShowStatus(texts::kFailToSave(language), false);
             break;
-        case 6:
+        case WriteStage::QuitWriteMode:
             ShowStatus(texts::kFailToWrite(language), false);
             break;
-        case 7:
+        case WriteStage::StoringAtCommands:
             ShowStatus(texts::kFailToSaveAtCommand(language), false);
             break;
         default:
@@ -619,26 +622,15 @@ void MainWindow::OnWriteError(const Message& m) {
     Lock(false);
     // A refused password, a refused quit and a refused store end the task; after a refused item it
     // goes on to end writing, quit write mode and store, and its last answer ends the operation.
-    if (kind == 1 || kind == 6 || kind == 7) {
+    if (stage == WriteStage::WriteAccess || stage == WriteStage::QuitWriteMode ||
+        stage == WriteStage::StoringAtCommands) {
         m_portInUse = false;
         EndWithFirstFailureOr(Outcome::TerminalRefused, m_lastShown);
     }
 }
 
-void MainWindow::OnRefusedParameter(intptr_t position) {
+void MainWindow::OnRefusedParameter(intptr_t position, const std::string& id) {
     const int language = Language();
-    // The refused write is still in the last-command record: AT+WPAR=<id>,"<value>".
-    std::string command = m_context.LastCommand();
-    if (!command.empty() && command.back() == '\r') {
-        command.pop_back();
-    }
-    const size_t equals = command.find('=');
-    std::string id = equals == std::string::npos ? command : command.substr(equals + 1);
-    id = id.substr(0, id.find(','));
-    if (!id.empty() && id.back() == '\r') {
-        id.pop_back();
-    }
-
     const CatalogueName name = LookupParameter(static_cast<unsigned>(TextToInt(id)), language);
     if (name.page) {
         BringUpPage(*name.page);
@@ -665,12 +657,12 @@ void MainWindow::OnRefusedParameter(intptr_t position) {
     ShowStatus(Format(texts::kFailToWriteParameter(language), ToInt(position), name.text.c_str()), false);
 }
 
-void MainWindow::OnWriteSuccess(uintptr_t stage) {
+void MainWindow::OnWriteSuccess(WriteStage stage) {
     const int language = Language();
     if (m_firstFailure) {
         // After a refused item the terminal is still taken out of write mode and told to store; those
         // answers must not put a success line over the failure the operator was shown.
-        if (stage == 7) {
+        if (stage == WriteStage::StoringAtCommands) {
             HideWaitWindow();
             Lock(false);
             m_portInUse = false;
@@ -679,13 +671,13 @@ void MainWindow::OnWriteSuccess(uintptr_t stage) {
         return;
     }
     switch (stage) {
-        case 5:
+        case WriteStage::SavingParameters:
             ShowStatus(texts::kSaveSuccess(language), true);
             break;
-        case 6:
+        case WriteStage::QuitWriteMode:
             ShowStatus(texts::kWriteSuccess(language), true);
             break;
-        case 7:
+        case WriteStage::StoringAtCommands:
             ShowStatus(texts::kSaveAtSuccess(language), true);
             m_store.loaded = false;
             HideWaitWindow();
@@ -700,17 +692,17 @@ void MainWindow::OnWriteSuccess(uintptr_t stage) {
 
 // ---- Password change (reported here, started by the Passwords page) ----
 
-void MainWindow::OnModifyPasswordError(uintptr_t step) {
+void MainWindow::OnModifyPasswordError(PasswordStep step) {
     switch (step) {
-        case 1:
+        case PasswordStep::CurrentPassword:
             MessageBox(texts::kPasswordInvalid, texts::kBoxTitle, MB_USERICON);
             break;
-        case 2:
+        case PasswordStep::Change:
             // The task goes on to quit write mode; the port stays open for that answer.
             MessageBox(texts::kErrorModifyingPassword, texts::kBoxTitle, MB_USERICON);
             NoteFailure(Outcome::TerminalRefused, std::string(texts::kErrorModifyingPassword));
             return;
-        case 3:
+        case PasswordStep::QuitWriteMode:
             MessageBox(texts::kErrorQuittingWriteMode, texts::kBoxTitle, MB_USERICON);
             break;
         default:
@@ -722,13 +714,13 @@ void MainWindow::OnModifyPasswordError(uintptr_t step) {
     EndWithFirstFailureOr(Outcome::TerminalRefused, m_lastShown);
 }
 
-void MainWindow::OnModifyPasswordSuccess(uintptr_t step) {
-    if (step == 2) {
+void MainWindow::OnModifyPasswordSuccess(PasswordStep step) {
+    if (step == PasswordStep::Change) {
         MessageBox(texts::kPasswordChanged, texts::kBoxTitle, MB_ICONQUESTION);
         m_context.SetSoftwarePassword(m_context.NewPassword());
         return;  // quit write mode is still to be answered
     }
-    if (step == 3) {
+    if (step == PasswordStep::QuitWriteMode) {
         ClosePort();
         EndWithFirstFailureOr(Outcome::Done, std::string(texts::kPasswordChanged));
     }
@@ -973,16 +965,16 @@ void MainWindow::OnMessage(Message& m) {
             OnWriteError(m);
             break;
         case WM_WRITE_PARA_SUCCESS_NOTIFY:
-            OnWriteSuccess(m.wParam);
+            OnWriteSuccess(static_cast<WriteStage>(m.wParam));
             break;
         case WM_WRITE_PARA_PROGRESS_NOTIFY:
             OnWriteProgress(m);
             break;
         case WM_MODIFY_PASSWORD_ERR_NOTIFY:
-            OnModifyPasswordError(m.wParam);
+            OnModifyPasswordError(static_cast<PasswordStep>(m.wParam));
             break;
         case WM_MODIFY_PASSWORD_SUCCESS_NOTIFY:
-            OnModifyPasswordSuccess(m.wParam);
+            OnModifyPasswordSuccess(static_cast<PasswordStep>(m.wParam));
             break;
         case WM_IMPORT_FILE_NOTIFY:
             OnImportFile();

@@ -7,6 +7,7 @@
 
 #include "app/MainWindowView.h"
 #include "link/LineReceiver.h"
+#include "link/LinkCodes.h"
 #include "pages/PageBase.h"
 #include "pages/PageHost.h"
 #include "params/ValueStore.h"
@@ -121,10 +122,10 @@ class MainWindow final : public MessageTarget, public PageHost {
     void OnReadSuccess();
     void OnWriteProgress(const Message& m);
     void OnWriteError(const Message& m);
-    void OnRefusedParameter(intptr_t position);
-    void OnWriteSuccess(uintptr_t stage);
-    void OnModifyPasswordError(uintptr_t step);
-    void OnModifyPasswordSuccess(uintptr_t step);
+    void OnRefusedParameter(intptr_t position, const std::string& id);
+    void OnWriteSuccess(WriteStage stage);
+    void OnModifyPasswordError(PasswordStep step);
+    void OnModifyPasswordSuccess(PasswordStep step);
     void OnResponseWatchdog();
     // The port went away under a running task: ended at once, as the watchdog would end it.
     void OnLineDown();

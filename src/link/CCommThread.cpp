@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <variant>
 
 #include "link/AtLog.h"
 #include "link/CommandPort.h"
@@ -37,8 +38,6 @@ constexpr char kTerminator = 13;
 constexpr std::string_view kUnexpectedTask = "Comm Thread 收到未期望消息";
 constexpr std::string_view kBoxTitle = "OXT Manager";
 
-constexpr const char* kNoteWriteClosed = "comm closed after writing\n\n";
-constexpr const char* kNoteWritePassword = "comm closed because of software password error while writing\n\n";
 constexpr const char* kNoteModifyPassword =
     "com closed because software password isn`t correct while changing password!\n\n";
 constexpr const char* kNoteModifyQuit =
@@ -47,8 +46,6 @@ constexpr const char* kNoteModifyQuit =
 // Parameters whose read answers are secrets (general password, PIN codes): the AT log shows "****" in
 // place of the value.
 constexpr int kSecretReads[] = {32, 6002, 6003, 6004};
-
-constexpr std::string_view kPinLockId = "16553";
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -61,10 +58,6 @@ bool StartsNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 bool IsMarker(std::string_view entry) {
     return entry.size() == 5 && entry[0] == '-' && entry[1] == 'O' && (entry[2] == ' ' || entry[2] == '\t') &&
            entry[3] == '-' && (entry[4] == 'B' || entry[4] == 'E');
@@ -72,6 +65,12 @@ bool IsMarker(std::string_view entry) {
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+void Sleep(Timing::ms pause) {
+    if (pause.count() > 0) {
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 template <std::size_t N>
@@ -228,7 +227,7 @@ bool CCommThread::SendBuilt(bool built) {
 }
 
 void CCommThread::EndTask() {
-    m_state.store(kIdle);
+    m_state.store(LinkState::Idle);
     m_context.ReadyEvent().Set();
     m_context.PostToFifo(Message{WM_SEND_FINISH_NOTIFY, 1, 0, {}});
 }
@@ -238,10 +237,7 @@ void CCommThread::NotifyMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void CCommThread::Pace() {
-    const auto pause = m_context.Timings().commandGap;
-    if (pause.count() > 0) {
-        std::this_thread::sleep_for(pause);
-    }
+    Sleep(m_context.Timings().commandGap);
 }
 
 // --- Messages.
@@ -266,23 +262,20 @@ void CCommThread::OnMessage(Message& m) {
 }
 
 void CCommThread::OnThreadExit() {
-    m_keys.clear();
-    m_values.clear();
+    m_write = WriteTask();
 }
 
 void CCommThread::OnStartTask(const Message& m) {
     switch (StartTaskCode(m)) {
         case TASK_READ_PARA:
-            m_state.store(TASK_READ_PARA + 1);
+            m_state.store(LinkState::Reading);
             m_readStep = kReadStart;
             break;
         case TASK_WRITE_PARA:
-            m_state.store(TASK_WRITE_PARA + 1);
-            m_writeStep = kWriteStart;
+            m_state.store(LinkState::Writing);
             break;
         case TASK_MODIFY_PASSWORD:
-            m_state.store(TASK_MODIFY_PASSWORD + 1);
-            m_modifyStep = kModifyStart;
+            m_state.store(LinkState::ChangingPassword);
             break;
         default:
             // Only the three tasks above exist; any other code changes nothing.
@@ -296,13 +289,12 @@ void CCommThread::OnStartTask(const Message& m) {
 }
 
 void CCommThread::OnResetTask() {
-    m_state.store(kIdle);
+    m_state.store(LinkState::Idle);
     m_readStep = kReadStart;
-    m_writeStep = kWriteStart;
-    m_modifyStep = kModifyStart;
+    m_write.Reset();
+    m_passwordChange.Reset();
     m_readMode = kListEnd;
     m_awaitingKick = false;
-    m_interruptRequested = false;
     // An abandoned read is not imported, so what it had gathered is dropped rather than saved.
     m_file = ProfileDocument();
 }
@@ -310,14 +302,14 @@ void CCommThread::OnResetTask() {
 void CCommThread::OnInterruptTask() {
     // Only a write has closing commands to go to; the window stops a read (or a password change's three
     // commands) itself. Idle: the write it was meant for has been submitted and has not started yet.
-    const int state = m_state.load();
-    if (state == kIdle || state == TASK_WRITE_PARA + 1) {
-        m_interruptRequested = true;
+    const LinkState state = m_state.load();
+    if (state == LinkState::Idle || state == LinkState::Writing) {
+        m_write.Interrupt();
     }
 }
 
 bool CCommThread::IsSecretRead() const {
-    return m_state.load() == TASK_READ_PARA + 1 && m_readStep == kReadIds &&
+    return m_state.load() == LinkState::Reading && m_readStep == kReadIds &&
            IsOneOf(TextToInt(m_currentId), kSecretReads);
 }
 
@@ -338,8 +330,8 @@ void CCommThread::OnRecv(const std::string* line) {
     NotifyMain(WM_TASK_END_NOTIFY);
     NotifyMain(WM_TASK_BEGIN_NOTIFY);
 
-    const int state = m_state.load();
-    if (state == kIdle) {
+    const LinkState state = m_state.load();
+    if (state == LinkState::Idle) {
         if (line != nullptr && !IsError(*line)) {
             NotifyMain(WM_TASK_END_NOTIFY);
         }
@@ -362,16 +354,16 @@ void CCommThread::OnRecv(const std::string* line) {
         answer = IsError(*line) ? Answer::Error : IsFinal(*line) ? Answer::Ok : Answer::None;
     }
     switch (state) {
-        case TASK_READ_PARA + 1:
+        case LinkState::Reading:
             ReadStepRun(line, answer);
             break;
-        case TASK_WRITE_PARA + 1:
+        case LinkState::Writing:
             WriteStepRun(line, answer);
             break;
-        case TASK_MODIFY_PASSWORD + 1:
-            ModifyStepRun(line == nullptr ? Answer::None : answer);
+        case LinkState::ChangingPassword:
+            ModifyStepRun(line, answer);
             break;
-        default:
+        case LinkState::Idle:
             break;
     }
 }
@@ -424,7 +416,7 @@ void CCommThread::ReadStepRun(const std::string* line, Answer answer) {
                 if (m_queryIndex + 1 < m_queryCount) {
                     SendQuery(m_queryIndex + 1);
                 } else {
-                    EndRead(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+                    EndRead(WM_READ_PARA_SUCCESS_NOTIFY, Code(ReadStage::AtQueries), 0);
                 }
             } else if (line != nullptr) {
                 const AtQuery& query = m_context.ReadRequest().atQueries[m_queryIndex];
@@ -461,7 +453,8 @@ void CCommThread::SendNextReadId(bool first) {
             return;
         }
         const std::size_t position = m_readIndex - m_readSkipped - (first ? 0 : 1);
-        NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, 3, static_cast<intptr_t>(position));
+        NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, Code(ReadStage::Parameters),
+                   static_cast<intptr_t>(position));
         return;
     }
     StartQueries();
@@ -471,7 +464,7 @@ void CCommThread::StartQueries() {
     m_readStep = kReadQueries;
     m_queryCount = m_context.ReadRequest().atQueries.size();
     if (m_queryCount == 0) {
-        EndRead(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+        EndRead(WM_READ_PARA_SUCCESS_NOTIFY, Code(ReadStage::AtQueries), 0);
         return;
     }
     SendQuery(0);
@@ -485,11 +478,11 @@ void CCommThread::SendQuery(std::size_t index) {
         FailRead(ReadFailure::AtQuery, static_cast<intptr_t>(index));
         return;
     }
-    NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, 4, static_cast<intptr_t>(index + 1));
+    NotifyMain(WM_READ_PARA_PROGRESS_NOTIFY, Code(ReadStage::AtQueries), static_cast<intptr_t>(index + 1));
 }
 
 void CCommThread::FailRead(ReadFailure failure, intptr_t item) {
-    EndRead(WM_READ_PARA_ERR_NOTIFY, static_cast<uintptr_t>(failure), item);
+    EndRead(WM_READ_PARA_ERR_NOTIFY, Code(failure), item);
 }
 
 void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -502,7 +495,7 @@ void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
         m_context.LogNote("parameter file not saved: " + std::string(std::strerror(error)) + "\n");
         if (msg == WM_READ_PARA_SUCCESS_NOTIFY) {
             msg = WM_READ_PARA_ERR_NOTIFY;
-            wParam = static_cast<uintptr_t>(ReadFailure::ParameterFile);
+            wParam = Code(ReadFailure::ParameterFile);
             lParam = error;
         }
     }
@@ -514,299 +507,124 @@ void CCommThread::EndRead(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     m_readMode = kListEnd;
 }
 
-// --- TASK_WRITE_PARA.
+// --- TASK_WRITE_PARA: the step is WriteTask's.
+
+WriteItems CCommThread::LoadWriteItems() const {
+    ProfileDocument file;
+    file.Load(m_context.ParameterFilePath());
+    WriteItems items;
+    std::vector<std::string> keys;
+    std::vector<std::string> values;
+    for (auto [section, list] :
+         {std::pair{kParaSection, &items.parameters}, {kAtSection, &items.atCommands}}) {
+        LoadWriteList(file, section, keys, values);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            list->push_back({std::move(keys[i]), std::move(values[i])});
+        }
+    }
+    return items;
+}
+
+// --- Carrying out what a step asks for.
+
+template <class Task>
+void CCommThread::Run(Task& task, LinkActions actions) {
+    // A command that could not be built goes back to the step as refused, once its batch is done.
+    while (!Perform(actions)) {
+        actions = task.CommandNotSent();
+    }
+}
 
 void CCommThread::WriteStepRun(const std::string* line, Answer answer) {
-    if (m_writeStep == kWriteStart) {
-        if (line != nullptr) {
-            return;
-        }
-        NotifyMain(WM_STOP_LINK_TIMER_NOTIFY);
-        m_atWritten = false;
-        m_failed16550 = false;
-        m_pinStepPending = false;
-        m_pinSent = false;
-        m_writeStep = kWritePassword;
-        if (!SendBuilt(BuildPasswordCommand(m_context.SoftwarePassword()))) {
-            WriteStepRun(nullptr, Answer::Error);
-        }
-        return;
-    }
-    if (answer == Answer::None) {
-        return;
-    }
-    switch (m_writeStep) {
-        case kWritePassword:
-            if (answer == Answer::Error) {
-                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, 1, kNoteWritePassword);
-                return;
-            }
-            m_filePath = m_context.ParameterFilePath();
-            m_file.Load(m_filePath);
-            m_writeCount = static_cast<std::size_t>(LoadWriteList(m_file, kParaSection, m_keys, m_values));
-            m_writeStep = kWriteParams;
-            if (m_writeCount == 0) {
-                StartAtStage();
-            } else {
-                SendParamWrite(0);
-            }
-            return;
-        case kWriteParams:
-            WriteParamAnswer(answer);
-            return;
-        case kWriteAtCommands:
-            if (answer == Answer::Error) {
-                const std::size_t refused = m_writeIndex;
-                SendEndWriting();
-                NotifyMain(WM_WRITE_PARA_ERR_NOTIFY, 4, static_cast<intptr_t>(refused));
-            } else if (m_writeIndex < m_writeCount) {
-                if (!StoppedForInterrupt()) {
-                    SendAtWrite(m_writeIndex);
-                }
-            } else {
-                SendEndWriting();
-            }
-            return;
-        case kWriteEndWriting:
-            SendQuitWriteMode();
-            return;
-        case kWriteQuit:
-            if (answer == Answer::Error) {
-                EndWrite(WM_WRITE_PARA_ERR_NOTIFY, 6, kNoteWriteClosed);
-                return;
-            }
-            if (!m_atWritten) {
-                const auto pause = m_context.Timings().beforeStoreNoAt;
-                if (pause.count() > 0) {
-                    std::this_thread::sleep_for(pause);
-                }
-                BuildSingle(kStore);
-                Send();
-                m_writeStep = kWriteStore;
-                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
-            } else {
-                m_comDelayEvent.Wait(m_context.Timings().beforeStoreAfterAt);
-                m_comDelayEvent.Reset();
-                BuildSingle(kStore);
-                Send();
-                m_writeStep = kWriteStore;
-                NotifyMain(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
-                NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 7, 0);
-            }
-            return;
-        case kWriteStore:
-            EndWrite(answer == Answer::Error ? WM_WRITE_PARA_ERR_NOTIFY : WM_WRITE_PARA_SUCCESS_NOTIFY, 7,
-                     kNoteWriteClosed);
-            return;
-        default:
-            return;
-    }
-}
-
-void CCommThread::WriteParamAnswer(Answer answer) {
-    const bool writesLeft = m_writeIndex < m_writeCount;
-    if (answer == Answer::Error) {
-        if (m_pinStepPending) {
-            return;
-        }
-        if (!Contains(m_lastKey, "16550")) {
-            const std::size_t refused = m_writeIndex;
-            SendEndWriting();
-            NotifyMain(WM_WRITE_PARA_ERR_NOTIFY, 3, static_cast<intptr_t>(refused));
-            m_writeIndex = 0;
-            return;
-        }
-        // A refused start-up lock state is tolerated; the PIN operation that goes with it is dropped.
-        if (writesLeft && Contains(m_keys[m_writeIndex], "16551")) {
-            ++m_writeIndex;
-        }
-        m_failed16550 = true;
-        if (m_writeIndex < m_writeCount) {
-            SendParamWrite(m_writeIndex);
-        } else {
-            StartAtStage();
-        }
-        return;
-    }
-
-    // A PIN change waits for the terminal's second final line and the PIN step also when it is the
-    // last write; otherwise that line would be taken as the answer to the end of writing.
-    const bool pinChangeAnswered = !m_failed16550 && Contains(m_lastKey, "16548");
-    if (!writesLeft && !pinChangeAnswered) {
-        StartAtStage();
-        return;
-    }
-    if (m_pinStepPending) {
-        // The terminal's second final line after a PIN change: now lock the PIN.
-        m_pinStepPending = false;
-        m_pinSent = true;
-        if (!SendBuilt(BuildParaWrite(kPinLockId, m_context.PinLockValue()))) {
-            m_pinSent = false;
-            WriteParamAnswer(Answer::Error);
-        }
-        return;
-    }
-    if (!m_pinSent) {
-        if (Contains(m_lastKey, "16550")) {
-            if (Contains(m_keys[m_writeIndex], "16549")) {
-                ++m_writeIndex;
-            }
-            m_failed16550 = false;
-        } else if (Contains(m_lastKey, "16548")) {
-            if (!m_failed16550) {
-                m_pinStepPending = true;
-                return;
-            }
-            const auto pause = m_context.Timings().afterPinLock;
-            if (pause.count() > 0) {
-                std::this_thread::sleep_for(pause);
-            }
-        }
+    if (line == nullptr) {
+        Run(m_write, m_write.Start(LoadWriteItems()));
     } else {
-        m_pinSent = false;
-        if (pinChangeAnswered && writesLeft) {
-            ++m_writeIndex;
-        }
-    }
-    if (m_writeIndex < m_writeCount) {
-        SendParamWrite(m_writeIndex);
-    } else {
-        StartAtStage();
+        Run(m_write, m_write.Step(answer));
     }
 }
 
-void CCommThread::SendParamWrite(std::size_t index) {
-    if (StoppedForInterrupt()) {
-        return;
-    }
-    m_lastKey = m_keys[index];
-    m_writeIndex = index + 1;
-    const bool sent = SendBuilt(BuildParaWrite(m_keys[index], m_values[index]));
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 3, static_cast<intptr_t>(m_writeIndex));
-    if (!sent) {
-        WriteParamAnswer(Answer::Error);
-    }
-}
-
-void CCommThread::StartAtStage() {
-    m_writeStep = kWriteAtCommands;
-    m_writeCount = static_cast<std::size_t>(LoadWriteList(m_file, kAtSection, m_keys, m_values));
-    m_writeIndex = 0;
-    if (m_writeCount == 0) {
-        SendEndWriting();
-        m_atWritten = false;
-        return;
-    }
-    if (StoppedForInterrupt()) {
-        return;
-    }
-    SendAtWrite(0);
-    m_atWritten = true;
-}
-
-void CCommThread::SendAtWrite(std::size_t index) {
-    m_writeIndex = index + 1;
-    const bool sent = SendBuilt(BuildAtWrite(m_keys[index], m_values[index]));
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 4, static_cast<intptr_t>(m_writeIndex));
-    if (!sent) {
-        WriteStepRun(nullptr, Answer::Error);
-    }
-}
-
-void CCommThread::SendEndWriting() {
-    BuildSingle(kEndWriting);
-    Send();
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 5, 0);
-    m_writeStep = kWriteEndWriting;
-}
-
-bool CCommThread::StoppedForInterrupt() {
-    // Asked only where another item would go out: a write that has nothing left ends as it would have.
-    if (!m_interruptRequested) {
-        return false;
-    }
-    // Once: the closing commands run as after a refused item, whatever comes in the meantime.
-    m_interruptRequested = false;
-    m_context.LogNote("writing interrupted: no further item, closing\n");
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 8, 0);
-    SendEndWriting();
-    return true;
-}
-
-void CCommThread::SendQuitWriteMode() {
-    BuildPair(kWpar, kQuitWriteMode);
-    Send();
-    NotifyMain(WM_WRITE_PARA_PROGRESS_NOTIFY, 5, 0);
-    m_writeStep = kWriteQuit;
-}
-
-void CCommThread::EndWrite(uint32_t msg, uintptr_t wParam, const char* note) {
-    m_interruptRequested = false;
-    EndTask();
-    NotifyMain(msg, wParam, 0);
-    m_context.Commands().Close();
-    m_context.LogNote(note);
-    m_writeStep = kWriteStart;
-    m_keys.clear();
-    m_values.clear();
-    m_file = ProfileDocument();
-}
-
-// --- TASK_MODIFY_PASSWORD.
-
-void CCommThread::ModifyStepRun(Answer answer) {
-    switch (m_modifyStep) {
-        case kModifyStart:
-            m_modifyStep = kModifyPassword;
-            if (!SendBuilt(BuildPasswordCommand(m_context.SoftwarePassword()))) {
-                ModifyStepRun(Answer::Error);
+bool CCommThread::Perform(const LinkActions& actions) {
+    bool allSent = true;
+    for (const LinkAction& a : actions) {
+        if (const auto* send = std::get_if<action::Send>(&a)) {
+            allSent = SendCommand(*send) && allSent;
+        } else if (const auto* notify = std::get_if<action::Notify>(&a)) {
+            if (notify->refusedKey) {
+                m_context.NotifyMain(Message::With(notify->msg,
+                                                   RefusedWrite{*notify->refusedKey, m_itemRecord},
+                                                   notify->wParam, notify->lParam));
+            } else {
+                NotifyMain(notify->msg, notify->wParam, notify->lParam);
             }
-            return;
-        case kModifyPassword:
-            if (answer == Answer::None) {
-                return;
-            }
-            if (answer == Answer::Error) {
-                EndTask();
-                m_context.Commands().Close();
-                m_context.LogNote(kNoteModifyPassword);
-                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, 1, 0);
-                m_modifyStep = kModifyStart;
-                return;
-            }
-            m_modifyStep = kModifyChange;
-            if (!SendBuilt(BuildPasswordChange(m_context.SoftwarePassword(), m_context.NewPassword()))) {
-                ModifyStepRun(Answer::Error);
-            }
-            return;
-        case kModifyChange:
-            if (answer == Answer::None) {
-                return;
-            }
-            BuildPair(kWpar, kQuitWriteMode);
-            Send();
-            m_modifyStep = kModifyQuit;
-            NotifyMain(
-                answer == Answer::Error ? WM_MODIFY_PASSWORD_ERR_NOTIFY : WM_MODIFY_PASSWORD_SUCCESS_NOTIFY,
-                2, 0);
-            return;
-        case kModifyQuit:
-            if (answer == Answer::None) {
-                return;
-            }
+        } else if (const auto* pause = std::get_if<action::Pause>(&a)) {
+            PauseFor(pause->kind);
+        } else if (std::holds_alternative<action::EndTask>(a)) {
             EndTask();
-            m_modifyStep = kModifyStart;
-            if (answer == Answer::Error) {
-                m_context.Commands().Close();
-                m_context.LogNote(kNoteModifyQuit);
-                NotifyMain(WM_MODIFY_PASSWORD_ERR_NOTIFY, 3, 0);
-            } else {
-                NotifyMain(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 3, 0);
-            }
-            return;
-        default:
-            return;
+        } else if (std::holds_alternative<action::ClosePort>(a)) {
+            m_context.Commands().Close();
+        } else if (const auto* note = std::get_if<action::Note>(&a)) {
+            m_context.LogNote(note->text);
+        }
     }
+    return allSent;
+}
+
+bool CCommThread::SendCommand(const action::Send& send) {
+    bool built = false;
+    switch (send.command) {
+        case CommandKind::WriteAccess:
+            built = BuildPasswordCommand(m_context.SoftwarePassword());
+            break;
+        case CommandKind::Parameter:
+            built = BuildParaWrite(send.key, send.value);
+            break;
+        case CommandKind::PinLock:
+            built = BuildParaWrite(send.key, m_context.PinLockValue());
+            break;
+        case CommandKind::AtCommand:
+            built = BuildAtWrite(send.key, send.value);
+            break;
+        case CommandKind::EndWriting:
+            built = BuildSingle(kEndWriting);
+            break;
+        case CommandKind::QuitWriteMode:
+            built = BuildPair(kWpar, kQuitWriteMode);
+            break;
+        case CommandKind::Store:
+            built = BuildSingle(kStore);
+            break;
+        case CommandKind::PasswordChange:
+            built = BuildPasswordChange(m_context.SoftwarePassword(), m_context.NewPassword());
+            break;
+    }
+    if (send.command == CommandKind::Parameter || send.command == CommandKind::PinLock ||
+        send.command == CommandKind::AtCommand) {
+        // The item's own record, for its refusal: later commands move the shared record on.
+        m_itemRecord = m_context.LastCommand();
+    }
+    return SendBuilt(built);
+}
+
+void CCommThread::PauseFor(PauseKind kind) {
+    const Timing& timing = m_context.Timings();
+    switch (kind) {
+        case PauseKind::BeforeStore:
+            Sleep(timing.beforeStoreNoAt);
+            break;
+        case PauseKind::BeforeStoreAfterAt:
+            m_comDelayEvent.Wait(timing.beforeStoreAfterAt);
+            m_comDelayEvent.Reset();
+            break;
+        case PauseKind::AfterPinLock:
+            Sleep(timing.afterPinLock);
+            break;
+    }
+}
+
+// --- TASK_MODIFY_PASSWORD: the step is PasswordChangeTask's.
+
+void CCommThread::ModifyStepRun(const std::string* line, Answer answer) {
+    Run(m_passwordChange, line == nullptr ? m_passwordChange.Start() : m_passwordChange.Step(answer));
 }
 
 }  // namespace oxt

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "link/LinkAction.h"
 #include "link/LinkCodes.h"
+#include "link/PasswordChangeTask.h"
+#include "link/WriteTask.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProfileDocument.h"
 #include "platform/SyncPrimitives.h"
@@ -23,12 +26,16 @@ class LinkContext;
 // WM_START_TASK_NOTIFY (from the request queue), WM_RESET_TASK_NOTIFY (from the main window's
 // watchdog), WM_INTERRUPT_TASK_NOTIFY (from the main window, told to stop) and WM_COMM_RECV_NOTIFY (one per
 // received line, payload std::string; none for the kick that runs a task's first step). Results go to the
-// main window as numbered notifications.
+// main window as numbered notifications whose codes are the enums of LinkCodes.h; a refused write carries
+// its key and command as the message's payload (RefusedWrite).
+//
+// The write and password-change tasks are pure steps (WriteTask, PasswordChangeTask): state and a line's
+// class in, actions out (LinkAction.h: send, notify, pause, end task, close port, log). This thread
+// carries the actions out: it builds each command into its send buffer, fills in the secrets, sleeps,
+// closes the port and writes the log, so the steps are tested as tables without threads. The read task
+// still runs here, since each of its answers goes into the parameter file as it comes.
 class CCommThread final : public MessageTarget {
   public:
-    // States: idle, else the running task's code plus one.
-    static constexpr int kIdle = 0;
-
     // Room for one command and its terminator.
     static constexpr uint32_t kSendBufferSize = 1024;
 
@@ -36,8 +43,8 @@ class CCommThread final : public MessageTarget {
     ~CCommThread() override;
 
     // True while a task runs; safe from any thread.
-    bool Busy() const { return m_state.load() != kIdle; }
-    int State() const { return m_state.load(); }
+    bool Busy() const { return m_state.load() != LinkState::Idle; }
+    LinkState State() const { return m_state.load(); }
 
     // The cancellable pacing delay before "AT&W"; setting it cuts a pending wait short.
     ManualResetEvent& ComDelayEvent() { return m_comDelayEvent; }
@@ -68,22 +75,8 @@ class CCommThread final : public MessageTarget {
     void OnThreadExit() override;
 
   private:
-    enum class Answer { None, Ok, Error };
-
     // Read task steps.
     enum ReadStep { kReadStart = 1, kReadIds = 2, kReadQueries = 3 };
-    // Write task steps.
-    enum WriteStep {
-        kWriteStart = 0,
-        kWritePassword = 1,
-        kWriteParams = 2,
-        kWriteAtCommands = 3,
-        kWriteEndWriting = 4,
-        kWriteQuit = 5,
-        kWriteStore = 6
-    };
-    // Change-password steps.
-    enum ModifyStep { kModifyStart = 0, kModifyPassword = 1, kModifyChange = 2, kModifyQuit = 3 };
 
     void OnStartTask(const Message& m);
     void OnResetTask();
@@ -93,7 +86,7 @@ class CCommThread final : public MessageTarget {
 
     void ReadStepRun(const std::string* line, Answer answer);
     void WriteStepRun(const std::string* line, Answer answer);
-    void ModifyStepRun(Answer answer);
+    void ModifyStepRun(const std::string* line, Answer answer);
 
     // Read task.
     void SendNextReadId(bool first);
@@ -103,17 +96,17 @@ class CCommThread final : public MessageTarget {
     void FailRead(ReadFailure failure, intptr_t item);
     void ResetReadCounters();
 
-    // Write task.
-    void WriteParamAnswer(Answer answer);
-    void SendParamWrite(std::size_t index);
-    void StartAtStage();
-    void SendAtWrite(std::size_t index);
-    void SendEndWriting();
-    void SendQuitWriteMode();
-    // True when an interrupt asked the write to stop: the closing commands have been sent instead of the
-    // next item.
-    bool StoppedForInterrupt();
-    void EndWrite(uint32_t msg, uintptr_t wParam, const char* note);
+    // Write task: the parameter file's sections, read when the write starts.
+    WriteItems LoadWriteItems() const;
+
+    // Carries out what a task's step asked for, and gives the task back any command that could not be
+    // built, until nothing is left to do.
+    template <class Task>
+    void Run(Task& task, LinkActions actions);
+    // Carries out a step's actions in order. False when a command among them could not be built.
+    bool Perform(const LinkActions& actions);
+    bool SendCommand(const action::Send& send);
+    void PauseFor(PauseKind kind);
 
     // Sends what the last builder put in the send buffer. False when the builder refused the command:
     // nothing is sent and the caller treats the item as refused by the terminal.
@@ -133,10 +126,8 @@ class CCommThread final : public MessageTarget {
     std::array<char, kSendBufferSize> m_sendBuffer{};
     uint32_t m_sendLength = 0;
 
-    std::atomic<int> m_state{kIdle};
+    std::atomic<LinkState> m_state{LinkState::Idle};
     int m_readStep = kReadStart;
-    int m_writeStep = kWriteStart;
-    int m_modifyStep = kModifyStart;
     // Set by a start and cleared by the kick that follows it: a line queued in between arrived
     // before the task sent anything and so cannot answer it.
     bool m_awaitingKick = false;
@@ -154,21 +145,13 @@ class CCommThread final : public MessageTarget {
     std::size_t m_queryCount = 0;
     int m_answerNumber = 0;
 
-    // Write task: the item list of the running stage, its counters and the PIN flags.
-    std::vector<std::string> m_keys;
-    std::vector<std::string> m_values;
-    std::size_t m_writeIndex = 0;
-    std::size_t m_writeCount = 0;
-    std::string m_lastKey;
-    bool m_atWritten = false;
-    bool m_failed16550 = false;
-    bool m_pinStepPending = false;
-    bool m_pinSent = false;
-    // Set by WM_INTERRUPT_TASK_NOTIFY (possibly before the write's start arrives), cleared when the write
-    // ends or is reset.
-    bool m_interruptRequested = false;
+    // The write task's state; an interrupt asked for before its start waits there.
+    WriteTask m_write;
+    PasswordChangeTask m_passwordChange;
+    // The last-command record as the item in flight left it, for the refusal that names it.
+    std::string m_itemRecord;
 
-    // The parameter file while a read or a write runs: loaded once, saved once at the end of a read.
+    // The parameter file while a read runs: loaded once, saved once at its end.
     ProfileDocument m_file;
     std::string m_filePath;
 };

@@ -3,8 +3,6 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
-#include <atomic>
-#include <memory>
 
 #include "link/CCommThread.h"
 #include "link/SerialPort.h"
@@ -77,7 +75,11 @@ bool LinkStandIn::Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
     m_untilWParam = untilWParam;
     loop.exec();
     m_loop = nullptr;
-    return m_window.Has(untilMsg, untilWParam);
+    if (!m_window.Has(untilMsg, untilWParam)) {
+        return false;
+    }
+    FinishEngineHandler();
+    return true;
 }
 
 bool LinkStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
@@ -85,12 +87,17 @@ bool LinkStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
                             timeout)) {
         return false;
     }
-    // The task is marked ended before its handler closes the port and writes its last log line: a
-    // call queued behind that handler runs once it has returned.
-    auto passed = std::make_shared<std::atomic<bool>>(false);
-    QMetaObject::invokeMethod(
-        m_context.CommThread(), [passed] { passed->store(true); }, Qt::QueuedConnection);
-    return ProcessEventsUntil([&] { return passed->load(); }, timeout);
+    FinishEngineHandler();
+    return true;
+}
+
+void LinkStandIn::FinishEngineHandler() {
+    // The engine tells the window before it closes the port and logs the closing: a check of either
+    // waits for the handler to end.
+    if (CCommThread* engine = m_context.CommThread()) {
+        QMetaObject::invokeMethod(
+            engine, [] {}, Qt::BlockingQueuedConnection);
+    }
 }
 
 }  // namespace oxt::test

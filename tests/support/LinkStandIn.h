@@ -33,7 +33,8 @@ class LinkStandIn {
     std::string Folder() const { return m_dir.path().toStdString(); }
 
     bool OpenPort();
-    // Submits the task and runs the event loop until the notification arrives (false on time-out).
+    // Submits the task and runs the event loop until the notification arrives and the engine has
+    // finished the handler that sent it (false on time-out).
     bool Run(int taskCode, uint32_t untilMsg, uintptr_t untilWParam,
              std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
     // Runs the event loop until the link is free again and the engine has finished the handler that
@@ -41,6 +42,8 @@ class LinkStandIn {
     bool WaitUntilIdle(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
   private:
+    void FinishEngineHandler();
+
     QTemporaryDir m_dir;
     LinkContext m_context;
     RecordingWindow m_window;

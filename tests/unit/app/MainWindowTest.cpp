@@ -105,9 +105,16 @@ class MainWindowTest : public testing::Test {
 
     // Delivers a notification as the link posts it, and whatever the handler posted in turn.
     void Deliver(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0) {
-        window->Post(msg, wParam, lParam);
+        Deliver(Message{msg, wParam, lParam, {}});
+    }
+    void Deliver(Message m) {
+        window->Post(std::move(m));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+    }
+    // A refused parameter or AT write as the engine reports it.
+    void DeliverRefused(uintptr_t kind, intptr_t position, RefusedWrite write) {
+        Deliver(Message::With(WM_WRITE_PARA_ERR_NOTIFY, std::move(write), kind, position));
     }
 
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
@@ -323,7 +330,7 @@ TEST_F(MainWindowTest, WriteErrorsInEachLanguage) {
         int language;
         uintptr_t kind;
         intptr_t item;
-        std::string lastCommand;
+        std::string refusedCommand;
         std::string text;
     };
     const Case cases[] = {
@@ -341,10 +348,14 @@ TEST_F(MainWindowTest, WriteErrorsInEachLanguage) {
     };
     for (const Case& c : cases) {
         context.SetLanguage(c.language);
-        context.SetLastCommand(c.lastCommand);
         view.boxes.clear();
         view.controlsEnabled = false;
-        Deliver(WM_WRITE_PARA_ERR_NOTIFY, c.kind, c.item);
+        context.SetLastCommand("AT+WPAR=9995");  // what went out after the refused write
+        if (c.kind == 4) {
+            DeliverRefused(c.kind, c.item, {"AT+CCFC1", c.refusedCommand});
+        } else {
+            Deliver(WM_WRITE_PARA_ERR_NOTIFY, c.kind, c.item);
+        }
         ASSERT_EQ(view.boxes.size(), 1u) << c.text;
         EXPECT_EQ(view.boxes[0].text, c.text);
         EXPECT_EQ(view.boxes[0].type, 16);
@@ -357,34 +368,32 @@ TEST_F(MainWindowTest, RefusedParameterIsNamedThroughTheCatalogueAndItsPageComes
     struct Case {
         int language;
         intptr_t position;
-        std::string lastCommand;
+        std::string id;
         std::string text;
         int page;
     };
     const Case cases[] = {
-        {kEnglish, 5, "AT+WPAR=3005,\"123\"",
+        {kEnglish, 5, "3005",
          "Error: Fail to write parameter [5].Error Please input a number in the position 0815!", 2},
-        {kPortuguese, 1, "AT+WPAR=33,\"01\"", "Erro: Falha ao escrever parâmetro [1].Erro Bloqueio Local!",
-         2},
-        {kEnglish, 1, "AT+WPAR=32,\"123\"", "Error: General Password invalid!", 1},
-        {kSpanish, 3, "AT+WPAR=1504,\"20\"", "Error: El volumen de transmisión debe ser entre 00 y 15!", -1},
-        {kEnglish, 3, "AT+WPAR=16548,\"\"1111\",\"2222\"\"",
-         "Error: Fail to change PIN Code, check if Old PIN Code is correct!", 9},
-        {kPortuguese, 2, "AT+WPAR=16549,\"1111\"",
+        {kPortuguese, 1, "33", "Erro: Falha ao escrever parâmetro [1].Erro Bloqueio Local!", 2},
+        {kEnglish, 1, "32", "Error: General Password invalid!", 1},
+        {kSpanish, 3, "1504", "Error: El volumen de transmisión debe ser entre 00 y 15!", -1},
+        {kEnglish, 3, "16548", "Error: Fail to change PIN Code, check if Old PIN Code is correct!", 9},
+        {kPortuguese, 2, "16549",
          "Erro: Falha ao ativar a solicitação do código PIN na iniciação, verifique se o código PIN está "
          "correto!",
          9},
-        {kSpanish, 4, "AT+WPAR=16553,\"7391\"", "Error:El código PIN no es válido!", 9},
-        {kEnglish, 2, "AT+WPAR=7777,\"1\"\r", "Error: Fail to write parameter [2].Error Parameter = 7777!",
-         -1},
+        {kSpanish, 4, "16553", "Error:El código PIN no es válido!", 9},
+        {kEnglish, 2, "7777", "Error: Fail to write parameter [2].Error Parameter = 7777!", -1},
     };
     for (const Case& c : cases) {
         context.SetLanguage(c.language);
-        context.SetLastCommand(c.lastCommand);
+        // The record holds whatever went out since: the window names the item from the payload.
+        context.SetLastCommand("AT+WPAR=9995");
         view.boxes.clear();
         window->OnPageButton(1377);  // somewhere else first
         const size_t shown = view.shownPages.size();
-        Deliver(WM_WRITE_PARA_ERR_NOTIFY, 3, c.position);
+        DeliverRefused(3, c.position, {c.id, "AT+WPAR=" + c.id + ",\"1\""});
         ASSERT_EQ(view.boxes.size(), 1u) << c.text;
         EXPECT_EQ(view.boxes[0].text, c.text);
         EXPECT_EQ(view.boxes[0].title, "OXT Manager");
@@ -799,8 +808,7 @@ TEST_F(MainWindowReportTest, AnExportThatFailsIsShownWithItsCause) {
 
 TEST_F(MainWindowReportTest, ARefusedItemIsTheTransmitsOneResultAfterItsClosingSteps) {
     window->OnTransmit();
-    context.SetLastCommand("AT+WPAR=3005,\"123\"");
-    Deliver(WM_WRITE_PARA_ERR_NOTIFY, 3, 5);
+    DeliverRefused(3, 5, {"3005", "AT+WPAR=3005,\"123\""});
     EXPECT_TRUE(view.reports.empty()) << "the task goes on to end writing and store";
     Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
     Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
