@@ -652,7 +652,8 @@ TEST_P(FaultMatrix, EndsInTimeNamesTheFaultAndLeavesTheLinkReady) {
             << (loginView.boxes.empty() ? std::string() : loginView.LastBox());
     } else {
         const Op next = cell.op == Op::PasswordChange ? Op::Receive : cell.op;
-        ASSERT_TRUE(RunMainOp(next, limit));
+        // After a password change the next operation is a whole Receive, not three commands.
+        ASSERT_TRUE(RunMainOp(next, next == cell.op ? limit : OperationLimit(1000)));
         EXPECT_TRUE(MainOpCompleted(next) && view.boxes.empty())
             << "message: " << (view.boxes.empty() ? std::string("none") : view.LastBox())
             << "; status: " << (view.waitTexts.empty() ? std::string("none") : view.waitTexts.back()) << [&] {
