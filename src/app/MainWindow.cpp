@@ -18,6 +18,7 @@
 #include "pages/TextChecks.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
+#include "params/PinKeys.h"
 #include "platform/Messages.h"
 #include "platform/ProfileDocument.h"
 #include "platform/ProfileFile.h"
@@ -649,9 +650,9 @@ void MainWindow::OnRefusedParameter(intptr_t position) {
         bool securityPage;
     };
     static const Special kSpecials[] = {
-        {"32", &texts::kGeneralPasswordInvalid, false}, {"1504", &texts::kTxLevelRange, false},
-        {"16548", &texts::kPinChangeFailed, true},      {"16549", &texts::kPinLockFailed, true},
-        {"16553", &texts::kPinInvalid, true},
+        {"32", &texts::kGeneralPasswordInvalid, false},  {"1504", &texts::kTxLevelRange, false},
+        {kPinChangeKey, &texts::kPinChangeFailed, true}, {kPinLockKey, &texts::kPinLockFailed, true},
+        {kPinStepKey, &texts::kPinInvalid, true},
     };
     for (const Special& special : kSpecials) {
         if (id == special.id) {

@@ -14,6 +14,7 @@
 #include "link/TaskRequest.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterRecording.h"
+#include "params/PinKeys.h"
 #include "params/ValueStore.h"
 #include "platform/Messages.h"
 
@@ -47,8 +48,6 @@ constexpr const char* kNoteModifyQuit =
 // Parameters whose read answers are secrets (general password, PIN codes): the AT log shows "****" in
 // place of the value.
 constexpr int kSecretReads[] = {32, 6002, 6003, 6004};
-
-constexpr std::string_view kPinLockId = "16553";
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -609,7 +608,7 @@ void CCommThread::WriteParamAnswer(Answer answer) {
         if (m_pinStepPending) {
             return;
         }
-        if (!Contains(m_lastKey, "16550")) {
+        if (!Contains(m_lastKey, kPinAtStartupKey)) {
             const std::size_t refused = m_writeIndex;
             SendEndWriting();
             NotifyMain(WM_WRITE_PARA_ERR_NOTIFY, 3, static_cast<intptr_t>(refused));
@@ -617,7 +616,7 @@ void CCommThread::WriteParamAnswer(Answer answer) {
             return;
         }
         // A refused start-up lock state is tolerated; the PIN operation that goes with it is dropped.
-        if (writesLeft && Contains(m_keys[m_writeIndex], "16551")) {
+        if (writesLeft && Contains(m_keys[m_writeIndex], kPinUnlockKey)) {
             ++m_writeIndex;
         }
         m_failed16550 = true;
@@ -631,7 +630,7 @@ void CCommThread::WriteParamAnswer(Answer answer) {
 
     // A PIN change waits for the terminal's second final line and the PIN step also when it is the
     // last write; otherwise that line would be taken as the answer to the end of writing.
-    const bool pinChangeAnswered = !m_failed16550 && Contains(m_lastKey, "16548");
+    const bool pinChangeAnswered = !m_failed16550 && Contains(m_lastKey, kPinChangeKey);
     if (!writesLeft && !pinChangeAnswered) {
         StartAtStage();
         return;
@@ -640,19 +639,19 @@ void CCommThread::WriteParamAnswer(Answer answer) {
         // The terminal's second final line after a PIN change: now lock the PIN.
         m_pinStepPending = false;
         m_pinSent = true;
-        if (!SendBuilt(BuildParaWrite(kPinLockId, m_context.PinLockValue()))) {
+        if (!SendBuilt(BuildParaWrite(kPinStepKey, m_context.PinLockValue()))) {
             m_pinSent = false;
             WriteParamAnswer(Answer::Error);
         }
         return;
     }
     if (!m_pinSent) {
-        if (Contains(m_lastKey, "16550")) {
-            if (Contains(m_keys[m_writeIndex], "16549")) {
+        if (Contains(m_lastKey, kPinAtStartupKey)) {
+            if (Contains(m_keys[m_writeIndex], kPinLockKey)) {
                 ++m_writeIndex;
             }
             m_failed16550 = false;
-        } else if (Contains(m_lastKey, "16548")) {
+        } else if (Contains(m_lastKey, kPinChangeKey)) {
             if (!m_failed16550) {
                 m_pinStepPending = true;
                 return;
