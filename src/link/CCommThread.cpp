@@ -11,6 +11,7 @@
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/ReadLists.h"
+#include "link/SecretParameters.h"
 #include "link/TaskRequest.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterRecording.h"
@@ -45,10 +46,6 @@ constexpr const char* kNoteModifyPassword =
 constexpr const char* kNoteModifyQuit =
     "com closed because of ending writing operation error while changing password!\n\n";
 
-// Parameters whose read answers are secrets (general password, PIN codes): the AT log shows "****" in
-// place of the value.
-constexpr int kSecretReads[] = {32, 6002, 6003, 6004};
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -71,11 +68,6 @@ bool IsMarker(std::string_view entry) {
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-template <std::size_t N>
-bool IsOneOf(int id, const int (&ids)[N]) {
-    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
 // The task code of a start message: the request queue sends a copy of its head request with it (a
@@ -317,7 +309,7 @@ void CCommThread::OnInterruptTask() {
 
 bool CCommThread::IsSecretRead() const {
     return m_state.load() == TASK_READ_PARA + 1 && m_readStep == kReadIds &&
-           IsOneOf(TextToInt(m_currentId), kSecretReads);
+           MasksReadAnswer(TextToInt(m_currentId));
 }
 
 void CCommThread::OnRecv(const std::string* line) {
