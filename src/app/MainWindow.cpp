@@ -39,8 +39,9 @@ bool IsListMarker(const std::string& id) {
 MainWindow::MainWindow(LinkContext& context, MainWindowView& view)
     : m_context(context),
       m_view(view),
-      m_receiver(context.Port(), LineReceiver::ToCommThread(context),
-                 [this](LineFramer::Fault fault) { OnFramingFault(fault); }) {
+      m_receiver(
+          context.Port(), LineReceiver::ToCommThread(context),
+          [this](LineFramer::Fault fault) { OnFramingFault(fault); }, [this] { OnLineDown(); }) {
     m_watchdog.setSingleShot(true);
     m_linkTimer.setSingleShot(true);
     QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] { OnResponseWatchdog(); });
@@ -922,17 +923,10 @@ void MainWindow::OnFramingFault(LineFramer::Fault fault) {
 }
 
 void MainWindow::OnMessage(Message& m) {
+    if (m_receiver.OnMessage(m)) {
+        return;
+    }
     switch (m.msg) {
-        case WM_COMMNOTIFY:
-            if (m.wParam == CN_EVENT) {
-                OnLineDown();
-            } else {
-                m_receiver.OnCommNotify(m.wParam);
-            }
-            break;
-        case WM_RECV_LINE_NOTIFY:
-            m_receiver.OnRecvLine();
-            break;
         case WM_TASK_BEGIN_NOTIFY:
             m_context.SetPendingWrite(false);
             if (!m_operation) {
