@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/AtCommandDescriptions.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "app/ShellTexts.h"
 #include "link/CCommThread.h"
 #include "link/LinkCodes.h"
@@ -62,7 +62,7 @@ void MainWindow::OnInitDialog() {
     const int language = Language();
     m_view.SetWindowTitle(Format(texts::kWindowTitleFormat, std::string(texts::kProgramName).c_str(),
                                  std::string(texts::kVersion).c_str()));
-    for (const PageRow& row : kPageTable) {
+    for (const PageRow& row : PageRows()) {
         m_view.SetPageButtonCaption(row.index, row.caption(language));
         m_view.SetPageButtonHighlighted(row.index, false);
     }
@@ -93,7 +93,7 @@ void MainWindow::ShowPage(int dialogId) {
 }
 
 void MainWindow::ShowPageIndex(int index) {
-    m_view.SetPageTitle(kPageTable[static_cast<size_t>(index)].caption(Language()));
+    m_view.SetPageTitle(PageRows()[static_cast<size_t>(index)].caption(Language()));
     m_view.ShowPage(index);
     m_visible = index;
     if (m_operation) {

@@ -4,9 +4,12 @@
 #include <optional>
 
 #include "app/AtCommandDescriptions.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "cli/CliTexts.h"
 #include "link/AtLog.h"
+#include "pages/ForwardPage.h"
+#include "pages/StatusPage.h"
+#include "pages/TimesPage.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
 #include "params/ValueStore.h"
@@ -23,10 +26,10 @@ struct AtPage {
     int page;
 };
 constexpr std::array<AtPage, 4> kAtPages = {{
-    {"AT+CCWA", 188},
-    {"AT+CCFC", 188},
-    {"AT+CCLK", 192},
-    {"AT+CVERSION", 199},
+    {"AT+CCWA", ForwardPage::kDialogId},
+    {"AT+CCFC", ForwardPage::kDialogId},
+    {"AT+CCLK", TimesPage::kDialogId},
+    {"AT+CVERSION", StatusPage::kDialogId},
 }};
 
 // Secrets are the values the AT log masks.
