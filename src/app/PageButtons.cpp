@@ -1,50 +1,31 @@
 #include "app/PageButtons.h"
 
-#include "pages/AllowPage.h"
-#include "pages/CallBackPage.h"
-#include "pages/ClirPage.h"
-#include "pages/CspPage.h"
-#include "pages/ForbidsIncomingPage.h"
-#include "pages/ForbidsOutgoingPage.h"
-#include "pages/ForwardPage.h"
-#include "pages/HotLinePage.h"
-#include "pages/PasswordsPage.h"
-#include "pages/PrefixPage.h"
-#include "pages/ReverseSignalPage.h"
-#include "pages/StatusPage.h"
-#include "pages/TimesPage.h"
-#include "pages/VolumePage.h"
-
 namespace oxt {
 
 constinit const std::array<PageButton, kPageCount> kPageButtons = {{
-    {StatusPage::kDialogId, 1384, {"Status", "Status", "Status"}},
-    {PasswordsPage::kDialogId, 1369, {"Passwords", "Senhas", "Contraseñas"}},
-    {ForbidsOutgoingPage::kDialogId,
-     1370,
-     {"Forbids(Outgoing calls)", "Bloqueios(saintes)", "Bloqueo(Salientes)"}},
-    {ForbidsIncomingPage::kDialogId,
-     1381,
-     {"Forbids(Incoming calls)", "Bloqueios(Entrantes)", "Bloqueo(Entrantes)"}},
-    {AllowPage::kDialogId, 1383, {"Allow", "White List", "White List"}},
-    {PrefixPage::kDialogId, 1371, {"Prefix", "Prefixo", "Prefijo"}},
-    {CspPage::kDialogId, 1372, {"CSP", "CSP", "CSO"}},
-    {ForwardPage::kDialogId,
+    {kStatusDialog, 1384, {"Status", "Status", "Status"}},
+    {kPasswordsDialog, 1369, {"Passwords", "Senhas", "Contraseñas"}},
+    {kForbidsOutgoingDialog, 1370, {"Forbids(Outgoing calls)", "Bloqueios(saintes)", "Bloqueo(Salientes)"}},
+    {kForbidsIncomingDialog, 1381, {"Forbids(Incoming calls)", "Bloqueios(Entrantes)", "Bloqueo(Entrantes)"}},
+    {kAllowDialog, 1383, {"Allow", "White List", "White List"}},
+    {kPrefixDialog, 1371, {"Prefix", "Prefixo", "Prefijo"}},
+    {kCspDialog, 1372, {"CSP", "CSP", "CSO"}},
+    {kForwardDialog,
      1373,
      {"Call Waiting and Forwards", "Chamada em espera e Desvios", "Llamada em espera y Desvíos"}},
-    {ClirPage::kDialogId,
+    {kClirDialog,
      1374,
      {"Rectricted ID/Caller ID/CID", "Identificação/Ocultar ID/Categoria",
       "Identificación/Ocultar ID/Categoría"}},
-    {PinPage::kDialogId, 1375, {"Security Code", "Código de segurança", "Código de seguridad"}},
-    {ReverseSignalPage::kDialogId,
+    {kPinDialog, 1375, {"Security Code", "Código de segurança", "Código de seguridad"}},
+    {kReverseSignalDialog,
      1376,
      {"Polarity Inversion/Impedance", "Inversão de polaridade/Impedância",
       "Inversión de polaridade/Impedancia"}},
-    {TimesPage::kDialogId, 1377, {"Times", "Tempos", "Tiempos"}},
-    {VolumePage::kDialogId, 1378, {"Volume", "Volume", "Volumen"}},
-    {CallBackPage::kDialogId, 1379, {"Call Back", "Call Back", "Call Back"}},
-    {HotLinePage::kDialogId, 1382, {"Hot Line", "Hot Line", "Hot Line"}},
+    {kTimesDialog, 1377, {"Times", "Tempos", "Tiempos"}},
+    {kVolumeDialog, 1378, {"Volume", "Volume", "Volumen"}},
+    {kCallBackDialog, 1379, {"Call Back", "Call Back", "Call Back"}},
+    {kHotLineDialog, 1382, {"Hot Line", "Hot Line", "Hot Line"}},
 }};
 
 namespace {
@@ -55,6 +36,16 @@ std::optional<PageRow> RowOf(const PageButton& button) {
         return std::nullopt;
     }
     return PageRow{*index, button.dialogId, button.buttonId, button.caption};
+}
+
+template <class Match>
+std::optional<PageRow> FindRow(Match match) {
+    for (const PageButton& button : kPageButtons) {
+        if (match(button)) {
+            return RowOf(button);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -70,21 +61,11 @@ std::array<PageRow, kPageCount> PageRows() {
 }
 
 std::optional<PageRow> PageRowOfDialog(int dialogId) {
-    for (const PageButton& button : kPageButtons) {
-        if (button.dialogId == dialogId) {
-            return RowOf(button);
-        }
-    }
-    return std::nullopt;
+    return FindRow([dialogId](const PageButton& button) { return button.dialogId == dialogId; });
 }
 
 std::optional<PageRow> PageRowOfButton(int buttonId) {
-    for (const PageButton& button : kPageButtons) {
-        if (button.buttonId == buttonId) {
-            return RowOf(button);
-        }
-    }
-    return std::nullopt;
+    return FindRow([buttonId](const PageButton& button) { return button.buttonId == buttonId; });
 }
 
 }  // namespace oxt

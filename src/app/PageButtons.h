@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "pages/PageTable.h"
-#include "pages/PinPage.h"
+#include "params/DialogIds.h"
 #include "platform/LocalText.h"
 
 namespace oxt {
@@ -36,6 +36,6 @@ std::optional<PageRow> PageRowOfDialog(int dialogId);
 std::optional<PageRow> PageRowOfButton(int buttonId);
 
 // The Security Code page, brought up by the PIN write errors.
-inline constexpr int kSecurityCodeDialog = PinPage::kDialogId;
+inline constexpr int kSecurityCodeDialog = kPinDialog;
 
 }  // namespace oxt

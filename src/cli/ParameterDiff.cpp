@@ -7,9 +7,7 @@
 #include "app/PageButtons.h"
 #include "cli/CliTexts.h"
 #include "link/AtLog.h"
-#include "pages/ForwardPage.h"
-#include "pages/StatusPage.h"
-#include "pages/TimesPage.h"
+#include "params/DialogIds.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
 #include "params/ValueStore.h"
@@ -26,10 +24,10 @@ struct AtPage {
     int page;
 };
 constexpr std::array<AtPage, 4> kAtPages = {{
-    {"AT+CCWA", ForwardPage::kDialogId},
-    {"AT+CCFC", ForwardPage::kDialogId},
-    {"AT+CCLK", TimesPage::kDialogId},
-    {"AT+CVERSION", StatusPage::kDialogId},
+    {"AT+CCWA", kForwardDialog},
+    {"AT+CCFC", kForwardDialog},
+    {"AT+CCLK", kTimesDialog},
+    {"AT+CVERSION", kStatusDialog},
 }};
 
 // Secrets are the values the AT log masks.
