@@ -1,5 +1,8 @@
 #pragma once
 
+// The page bar: each page's button and caption in three languages, keyed by dialog id. The bar's order
+// and a page's index come from the page table; PageRows() joins the two for the main window.
+
 #include <array>
 #include <optional>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// Which parameters hold passwords or PINs, each once, with how the AT log hides it. The log's masking
+// of writes, the engine's masking of read answers and the command line's hidden differences all ask
+// here.
+
 #include <string_view>
 
 #include "params/PinKeys.h"

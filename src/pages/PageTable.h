@@ -1,5 +1,9 @@
 #pragma once
 
+// The page table: the fifteen pages in page order with their dialog ids, templates and factories. The
+// window's pages and the command line's in-memory pages are built from it; a page's index is its row,
+// and whatever else is kept per page is keyed by dialog id.
+
 #include <array>
 #include <memory>
 #include <optional>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The parameter catalogue: one table, a row per parameter id or list range with the page that owns it
+// and its text in English, Portuguese and Spanish side by side. Progress and error messages name a
+// parameter from it and bring its page up.
+
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The ids of the PIN operations, as numbers and as the key texts the parameter file and the write
+// commands carry. The export writes them, the Security Code page writes them with its PIN change, the
+// write task steps around them, the AT log hides their values and the window names their refusals.
+
 #include <array>
 #include <string_view>
 
@@ -32,9 +36,8 @@ inline constexpr std::array<char, DigitCount<Id>()> kDigitsOf = [] {
 // A parameter id as text, the way the parameter file's keys and the write commands carry it.
 template <int Id>
 inline constexpr std::string_view kIdText{detail::kDigitsOf<Id>.data(), detail::kDigitsOf<Id>.size()};
+static_assert(kIdText<7> == "7" && kIdText<10> == "10" && kIdText<16553> == "16553");
 
-// The parameters of the PIN operations. The export writes them, the Security Code page writes them
-// with its PIN change, the write task steps around them and the AT log hides their values.
 inline constexpr int kPinChangeId = 16548;     // old and new PIN as two quoted parts: "old","new"
 inline constexpr int kPinLockId = 16549;       // a PIN operation carrying one PIN (auto-lock)
 inline constexpr int kPinAtStartupId = 16550;  // the start-up PIN lock state; the new PIN in a change
