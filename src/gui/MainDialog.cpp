@@ -134,9 +134,9 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     // The controller, then the pages in page-table order with it as their host.
     m_window = std::make_unique<MainWindow>(context, *this);
     std::vector<PageBase*> pages;
-    for (const PageRow& row : PageRows()) {
-        auto* view = new PageView(PageTemplateFor(row.dialogId), m_stack);
-        m_pages.push_back(CreatePage(row.dialogId, *m_window, *view));
+    for (const PageEntry& entry : kPageTable) {
+        auto* view = new PageView(entry.templateOf(), m_stack);
+        m_pages.push_back(entry.create(*m_window, *view));
         view->Attach(m_pages.back().get());
         m_views.push_back(view);
         m_stack->addWidget(view);
