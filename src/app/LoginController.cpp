@@ -18,7 +18,7 @@ LoginController::LoginController(LinkContext& context, LoginView& view, const Ap
       m_dialogLanguage(login::LanguageOf(saved.language)),
       m_receiver(
           context.Port(), [this](const std::string& line) { OnLine(line); },
-          [this](LineFramer::Fault fault) { OnFault(fault); }) {
+          [this](LineFramer::Fault fault) { OnFault(fault); }, [this] { OnLineDown(); }) {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -125,20 +125,7 @@ bool LoginController::Interrupt() {
 }
 
 void LoginController::OnMessage(Message& m) {
-    switch (m.msg) {
-        case WM_COMMNOTIFY:
-            if (m.wParam == CN_EVENT) {
-                OnLineDown();
-            } else {
-                m_receiver.OnCommNotify(m.wParam);
-            }
-            break;
-        case WM_RECV_LINE_NOTIFY:
-            m_receiver.OnRecvLine();
-            break;
-        default:
-            break;
-    }
+    m_receiver.OnMessage(m);
 }
 
 void LoginController::OnLine(const std::string& line) {

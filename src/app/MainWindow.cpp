@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/AtCommandDescriptions.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "app/ShellTexts.h"
 #include "link/CCommThread.h"
 #include "link/LinkCodes.h"
@@ -18,6 +18,7 @@
 #include "pages/TextChecks.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
+#include "params/PinKeys.h"
 #include "platform/Messages.h"
 #include "platform/ProfileDocument.h"
 #include "platform/ProfileFile.h"
@@ -38,8 +39,9 @@ bool IsListMarker(const std::string& id) {
 MainWindow::MainWindow(LinkContext& context, MainWindowView& view)
     : m_context(context),
       m_view(view),
-      m_receiver(context.Port(), LineReceiver::ToCommThread(context),
-                 [this](LineFramer::Fault fault) { OnFramingFault(fault); }) {
+      m_receiver(
+          context.Port(), LineReceiver::ToCommThread(context),
+          [this](LineFramer::Fault fault) { OnFramingFault(fault); }, [this] { OnLineDown(); }) {
     m_watchdog.setSingleShot(true);
     m_linkTimer.setSingleShot(true);
     QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] { OnResponseWatchdog(); });
@@ -60,7 +62,7 @@ void MainWindow::OnInitDialog() {
     const int language = Language();
     m_view.SetWindowTitle(Format(texts::kWindowTitleFormat, std::string(texts::kProgramName).c_str(),
                                  std::string(texts::kVersion).c_str()));
-    for (const PageRow& row : kPageTable) {
+    for (const PageRow& row : PageRows()) {
         m_view.SetPageButtonCaption(row.index, row.caption(language));
         m_view.SetPageButtonHighlighted(row.index, false);
     }
@@ -91,7 +93,7 @@ void MainWindow::ShowPage(int dialogId) {
 }
 
 void MainWindow::ShowPageIndex(int index) {
-    m_view.SetPageTitle(kPageTable[static_cast<size_t>(index)].caption(Language()));
+    m_view.SetPageTitle(PageRows()[static_cast<size_t>(index)].caption(Language()));
     m_view.ShowPage(index);
     m_visible = index;
     if (m_operation) {
@@ -641,9 +643,9 @@ void MainWindow::OnRefusedParameter(intptr_t position, const std::string& id) {
         bool securityPage;
     };
     static const Special kSpecials[] = {
-        {"32", &texts::kGeneralPasswordInvalid, false}, {"1504", &texts::kTxLevelRange, false},
-        {"16548", &texts::kPinChangeFailed, true},      {"16549", &texts::kPinLockFailed, true},
-        {"16553", &texts::kPinInvalid, true},
+        {"32", &texts::kGeneralPasswordInvalid, false},  {"1504", &texts::kTxLevelRange, false},
+        {kPinChangeKey, &texts::kPinChangeFailed, true}, {kPinLockKey, &texts::kPinLockFailed, true},
+        {kPinStepKey, &texts::kPinInvalid, true},
     };
     for (const Special& special : kSpecials) {
         if (id == special.id) {
@@ -913,17 +915,10 @@ void MainWindow::OnFramingFault(LineFramer::Fault fault) {
 }
 
 void MainWindow::OnMessage(Message& m) {
+    if (m_receiver.OnMessage(m)) {
+        return;
+    }
     switch (m.msg) {
-        case WM_COMMNOTIFY:
-            if (m.wParam == CN_EVENT) {
-                OnLineDown();
-            } else {
-                m_receiver.OnCommNotify(m.wParam);
-            }
-            break;
-        case WM_RECV_LINE_NOTIFY:
-            m_receiver.OnRecvLine();
-            break;
         case WM_TASK_BEGIN_NOTIFY:
             m_context.SetPendingWrite(false);
             if (!m_operation) {

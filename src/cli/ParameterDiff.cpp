@@ -4,9 +4,10 @@
 #include <optional>
 
 #include "app/AtCommandDescriptions.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "cli/CliTexts.h"
 #include "link/AtLog.h"
+#include "params/DialogIds.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
 #include "params/ValueStore.h"
@@ -23,10 +24,10 @@ struct AtPage {
     int page;
 };
 constexpr std::array<AtPage, 4> kAtPages = {{
-    {"AT+CCWA", 188},
-    {"AT+CCFC", 188},
-    {"AT+CCLK", 192},
-    {"AT+CVERSION", 199},
+    {"AT+CCWA", kForwardDialog},
+    {"AT+CCFC", kForwardDialog},
+    {"AT+CCLK", kTimesDialog},
+    {"AT+CVERSION", kStatusDialog},
 }};
 
 // Secrets are the values the AT log masks.

@@ -9,7 +9,7 @@
 #include "app/Application.h"
 #include "app/LoginController.h"
 #include "app/MainWindow.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "app/ShellTexts.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
@@ -401,10 +401,10 @@ void PortSession::ApplyForwards() {
 }
 
 std::string PortSession::PageCaption(int index) const {
-    if (index < 0 || index >= static_cast<int>(kPageTable.size())) {
+    if (index < 0 || index >= static_cast<int>(kPageCount)) {
         return {};
     }
-    return std::string(kPageTable[static_cast<size_t>(index)].caption(m_options.language));
+    return std::string(PageRows()[static_cast<size_t>(index)].caption(m_options.language));
 }
 
 void PortSession::Fail(PortOutcome outcome, const OperationReport& report) {

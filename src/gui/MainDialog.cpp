@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "app/MainWindow.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "app/ShellTexts.h"
 #include "gui/PasswordDialog.h"
-#include "pages/PageFactory.h"
+#include "pages/PageTable.h"
 #include "widgets/AboutBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PageView.h"
@@ -72,7 +72,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     // Page bar on the left.
     auto* bar = new QVBoxLayout;
     bar->setSpacing(3);
-    for (const PageRow& row : kPageTable) {
+    for (const PageRow& row : PageRows()) {
         auto* button = new StyledButton(ToQt(row.caption.en), this);
         button->setObjectName(Name(row.buttonId));
         button->setMinimumWidth(210);
@@ -134,9 +134,9 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     // The controller, then the pages in page-table order with it as their host.
     m_window = std::make_unique<MainWindow>(context, *this);
     std::vector<PageBase*> pages;
-    for (const PageRow& row : kPageTable) {
-        auto* view = new PageView(PageTemplateFor(row.dialogId), m_stack);
-        m_pages.push_back(CreatePage(row.dialogId, *m_window, *view));
+    for (const PageEntry& entry : kPageTable) {
+        auto* view = new PageView(entry.templateOf(), m_stack);
+        m_pages.push_back(entry.create(*m_window, *view));
         view->Attach(m_pages.back().get());
         m_views.push_back(view);
         m_stack->addWidget(view);

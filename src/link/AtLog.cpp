@@ -7,20 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <iterator>
 #include <string_view>
 
+#include "link/SecretParameters.h"
 #include "platform/PortNames.h"
 
 namespace oxt {
 
 namespace {
-
-// Parameter writes whose values are passwords or PIN codes: write access (9996), the software
-// password change (1), the general password (32), the PIN codes (6002, 6004) and the PIN
-// operations (16548 to 16551, 16553).
-constexpr std::string_view kSecretIds[] = {"1",     "32",    "6002",  "6004",  "9996",
-                                           "16548", "16549", "16550", "16551", "16553"};
 
 constexpr std::string_view kWriteCommand = "AT+WPAR=";
 
@@ -68,7 +62,7 @@ std::string MaskSecrets(const std::string& command) {
         return command;
     }
     const std::string_view id(command.data() + kWriteCommand.size(), comma - kWriteCommand.size());
-    if (std::find(std::begin(kSecretIds), std::end(kSecretIds), id) == std::end(kSecretIds)) {
+    if (!MasksWrite(id)) {
         return command;
     }
     std::string_view tail(command);

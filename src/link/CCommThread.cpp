@@ -12,9 +12,11 @@
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/ReadLists.h"
+#include "link/SecretParameters.h"
 #include "link/TaskRequest.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterRecording.h"
+#include "params/PinKeys.h"
 #include "params/ValueStore.h"
 #include "platform/Messages.h"
 
@@ -43,10 +45,6 @@ constexpr const char* kNoteModifyPassword =
 constexpr const char* kNoteModifyQuit =
     "com closed because of ending writing operation error while changing password!\n\n";
 
-// Parameters whose read answers are secrets (general password, PIN codes): the AT log shows "****" in
-// place of the value.
-constexpr int kSecretReads[] = {32, 6002, 6003, 6004};
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -71,11 +69,6 @@ void Sleep(Timing::ms pause) {
     if (pause.count() > 0) {
         std::this_thread::sleep_for(pause);
     }
-}
-
-template <std::size_t N>
-bool IsOneOf(int id, const int (&ids)[N]) {
-    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
 // The task code of a start message: the request queue sends a copy of its head request with it (a
@@ -310,7 +303,7 @@ void CCommThread::OnInterruptTask() {
 
 bool CCommThread::IsSecretRead() const {
     return m_state.load() == LinkState::Reading && m_readStep == kReadIds &&
-           IsOneOf(TextToInt(m_currentId), kSecretReads);
+           MasksReadAnswer(TextToInt(m_currentId));
 }
 
 void CCommThread::OnRecv(const std::string* line) {

@@ -8,8 +8,26 @@
 
 namespace oxt {
 
-LineReceiver::LineReceiver(SerialPort& port, LineHandler onLine, FaultHandler onFault)
-    : m_port(port), m_framer(std::move(onLine), std::move(onFault)) {}
+LineReceiver::LineReceiver(SerialPort& port, LineHandler onLine, FaultHandler onFault,
+                           LineDownHandler onLineDown)
+    : m_port(port), m_framer(std::move(onLine), std::move(onFault)), m_onLineDown(std::move(onLineDown)) {}
+
+bool LineReceiver::OnMessage(const Message& m) {
+    switch (m.msg) {
+        case WM_COMMNOTIFY:
+            if (m.wParam == CN_EVENT && m_onLineDown) {
+                m_onLineDown();
+            } else {
+                OnCommNotify(m.wParam);
+            }
+            return true;
+        case WM_RECV_LINE_NOTIFY:
+            m_framer.OnRecvLine();
+            return true;
+        default:
+            return false;
+    }
+}
 
 void LineReceiver::OnCommNotify(uintptr_t wParam) {
     if (!m_port.IsOpen() || (wParam & CN_RECEIVE) == 0) {

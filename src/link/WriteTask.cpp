@@ -77,10 +77,10 @@ LinkActions WriteTask::Step(Answer answer) {
                 return {};
             }
             m_phase = Phase::PinLock;
-            return {action::Send{CommandKind::PinLock, kPinLockId, {}}};
+            return {action::Send{CommandKind::PinLock, std::string(kPinStepKey), {}}};
         case Phase::PinLock:
             if (answer == Answer::Error) {
-                return Refuse(WriteStage::Parameters, kPinLockId);
+                return Refuse(WriteStage::Parameters, std::string(kPinStepKey));
             }
             // The item after the PIN change (its 16551) is dropped once the PIN is locked.
             if (m_next < m_items.parameters.size()) {
@@ -109,16 +109,16 @@ const WriteItem& WriteTask::InFlight() const {
     return CurrentList()[m_next - 1];
 }
 
-bool WriteTask::NextKeyIs(const char* key) const {
+bool WriteTask::NextKeyIs(std::string_view key) const {
     return m_next < m_items.parameters.size() && m_items.parameters[m_next].key == key;
 }
 
 LinkActions WriteTask::ParameterAnswer(Answer answer) {
     const std::string& key = InFlight().key;
-    if (key == kStartupLockId) {
+    if (key == kPinAtStartupKey) {
         // Refused or not, one of the two start-up lock companions has become redundant.
         const bool refused = answer == Answer::Error;
-        if (NextKeyIs(refused ? kStartupLockOffId : kStartupLockOnId)) {
+        if (NextKeyIs(refused ? kPinUnlockKey : kPinLockKey)) {
             ++m_next;
         }
         m_startupLockRefused = refused;
@@ -127,7 +127,7 @@ LinkActions WriteTask::ParameterAnswer(Answer answer) {
     if (answer == Answer::Error) {
         return Refuse(WriteStage::Parameters, key);
     }
-    if (key == kPinChangeId) {
+    if (key == kPinChangeKey) {
         if (!m_startupLockRefused) {
             m_phase = Phase::PinSecondLine;
             return {};

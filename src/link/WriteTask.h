@@ -4,10 +4,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/LinkAction.h"
 #include "link/LinkCodes.h"
+#include "params/PinKeys.h"
 
 namespace oxt {
 
@@ -55,12 +57,6 @@ class WriteTask {
         Closing,        // a command of the closing sequence is out
     };
 
-    static constexpr const char* kStartupLockId = "16550";
-    static constexpr const char* kStartupLockOffId = "16551";
-    static constexpr const char* kStartupLockOnId = "16549";
-    static constexpr const char* kPinChangeId = "16548";
-    static constexpr const char* kPinLockId = "16553";
-
     // Starts a write over the given items: the password command goes out. An interrupt asked for before
     // the start still holds.
     LinkActions Start(WriteItems items);
@@ -91,7 +87,7 @@ class WriteTask {
     const std::vector<WriteItem>& CurrentList() const;
     const WriteItem& InFlight() const;
     // Whether the parameter after the one in flight has this key.
-    bool NextKeyIs(const char* key) const;
+    bool NextKeyIs(std::string_view key) const;
 
     WriteItems m_items;
     Phase m_phase = Phase::Idle;

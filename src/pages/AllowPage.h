@@ -2,13 +2,14 @@
 
 #include "pages/NumberList.h"
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // Allow: the outgoing and incoming white lists, each with its on/off box.
 class AllowPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 198;
+    static constexpr int kDialogId = kAllowDialog;
     static constexpr int kOutgoingList = 1492;
     static constexpr int kOutgoingGrid = 1493;
     static constexpr int kOutgoingNote = 1496;

@@ -4,13 +4,14 @@
 
 #include "pages/NumberList.h"
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // Call Back: the call-back service, its times and attempt count, and the 600-place number list.
 class CallBackPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 185;
+    static constexpr int kDialogId = kCallBackDialog;
     static constexpr int kEnable = 1424;
     static constexpr int kTimeBox = 1426;
     static constexpr int kTimeEdit = 1268;

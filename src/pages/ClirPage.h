@@ -1,13 +1,14 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // CLIR page: restricted ID (hide the own number), the caller ID signalling and the CID option.
 class ClirPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 189;
+    static constexpr int kDialogId = kClirDialog;
     static constexpr int kRestrictedIdBox = 1408;
     static constexpr int kCallerIdLabel = 1510;
     static constexpr int kFskRadio = 1190;

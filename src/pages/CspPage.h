@@ -1,13 +1,14 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // CSP page: the two-digit carrier selection code and when the terminal adds or changes it.
 class CspPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 187;
+    static constexpr int kDialogId = kCspDialog;
     static constexpr int kCallBackOnlyBox = 1399;
     static constexpr int kAddBox = 1401;
     static constexpr int kChangeBox = 1402;

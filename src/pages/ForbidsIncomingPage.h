@@ -2,13 +2,14 @@
 
 #include "pages/NumberList.h"
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // Forbids(Incoming calls): incoming and roaming call blocking, and the incoming black list.
 class ForbidsIncomingPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 196;
+    static constexpr int kDialogId = kForbidsIncomingDialog;
     static constexpr int kIncomingBlock = 1477;
     static constexpr int kRoamingBlock = 1479;
     static constexpr int kBlackList = 1478;

@@ -2,6 +2,7 @@
 
 #include "pages/NumberList.h"
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -9,7 +10,7 @@ namespace oxt {
 // outgoing black list.
 class ForbidsOutgoingPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 133;
+    static constexpr int kDialogId = kForbidsOutgoingDialog;
     static constexpr int kLocalBlock = 1387;
     static constexpr int kLongDistanceBlock = 1383;
     static constexpr int kInternationalBlock = 1384;

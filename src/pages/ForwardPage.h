@@ -3,6 +3,7 @@
 #include <array>
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -10,7 +11,7 @@ namespace oxt {
 // as parameters, and only while the master box is ticked.
 class ForwardPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 188;
+    static constexpr int kDialogId = kForwardDialog;
     static constexpr int kMasterBox = 1453;
     static constexpr int kCallWaitingBox = 1408;
     static constexpr int kUnconditionalBox = 1399;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // Hot Line page: the hot line switch, its time, its number of attempts and its number.
 class HotLinePage final : public PageBase {
   public:
-    static constexpr int kDialogId = 197;
+    static constexpr int kDialogId = kHotLineDialog;
     static constexpr int kEnableBox = 1479;
     static constexpr int kTimeBox = 1480;
     static constexpr int kTimeEdit = 1481;

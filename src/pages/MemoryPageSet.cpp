@@ -6,10 +6,10 @@
 namespace oxt {
 
 MemoryPageSet::MemoryPageSet(PageHost& host) {
-    for (int id : kPageOrder) {
+    for (const PageEntry& entry : kPageTable) {
         Item item;
-        item.controls = std::make_unique<MemoryControls>(PageTemplateFor(id));
-        item.page = CreatePage(id, host, *item.controls);
+        item.controls = std::make_unique<MemoryControls>(entry.templateOf());
+        item.page = entry.create(host, *item.controls);
         item.page->OnInitDialog();
         m_items.push_back(std::move(item));
     }

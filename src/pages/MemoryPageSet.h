@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pages/MemoryControls.h"
-#include "pages/PageFactory.h"
+#include "pages/PageTable.h"
 
 namespace oxt {
 

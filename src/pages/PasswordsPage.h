@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -10,7 +11,7 @@ namespace oxt {
 // the terminal at once, each behind its own Confirm button.
 class PasswordsPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 193;
+    static constexpr int kDialogId = kPasswordsDialog;
     enum ControlId : int {
         kSoftwareTitle = 1460,
         kChangeSoftware = 1448,

@@ -2,12 +2,12 @@
 
 #include "pages/TextChecks.h"
 #include "pages/WriteCommand.h"
+#include "params/PinKeys.h"
 
 namespace oxt {
 namespace {
 
 constexpr int kPinSettingId = 16207;
-constexpr int kPinAtStartupId = 16550;
 constexpr size_t kPinMin = 4;
 constexpr size_t kPinMax = 8;
 
@@ -162,9 +162,7 @@ void PinPage::SaveToStore() {
 }
 
 void PinPage::AddReadIds(ReadLists& lists) {
-    for (const char* id : {"6000", "6002", "16207", "16550"}) {
-        lists.ids.emplace_back(id);
-    }
+    lists.ids.insert(lists.ids.end(), {"6000", "6002", "16207", std::string(kPinAtStartupKey)});
 }
 
 void PinPage::LoadFromStore() {
@@ -233,15 +231,15 @@ void PinPage::ChangePin() {
     store.pin.newPin = m_newPin;
     store.pin.confirmPin = m_confirmPin;
 
-    // 16548 carries both PINs as "old","new": its enclosing quotes come with the writing.
+    // The PIN change carries both PINs as "old","new": its enclosing quotes come with the writing.
     std::vector<ParaEntry> entries = {
         {"16207", FlagText(m_pinSetting)},
-        {"16550", m_newPin},
-        {"16549", m_oldPin},
-        {"16548", m_oldPin + "\",\"" + m_newPin},
+        {std::string(kPinAtStartupKey), m_newPin},
+        {std::string(kPinLockKey), m_oldPin},
+        {std::string(kPinChangeKey), m_oldPin + "\",\"" + m_newPin},
     };
     if (!m_pinAtStartup) {
-        entries.push_back({"16551", m_newPin});
+        entries.push_back({std::string(kPinUnlockKey), m_newPin});
     }
     RunWriteCommand(m_host, entries);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -10,7 +11,7 @@ namespace oxt {
 // the PIN change, which writes to the terminal at once.
 class PinPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 137;
+    static constexpr int kDialogId = kPinDialog;
     enum ControlId : int {
         kSettingTitle = 1313,
         kPinSetting = 1416,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -8,7 +9,7 @@ namespace oxt {
 // and how many leading digits it removes.
 class PrefixPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 186;
+    static constexpr int kDialogId = kPrefixDialog;
     static constexpr int kAddBox = 1388;
     static constexpr int kPreNumberLabel = 1391;
     static constexpr int kPreNumberEdit = 1389;

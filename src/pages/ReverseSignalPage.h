@@ -1,13 +1,14 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
 // Reverse Signal page: line polarity reversal for outgoing and incoming calls, and the line impedance.
 class ReverseSignalPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 191;
+    static constexpr int kDialogId = kReverseSignalDialog;
     static constexpr int kOutgoingBox = 1414;
     static constexpr int kIncomingBox = 1415;
     static constexpr int kImpedanceLabel = 1511;

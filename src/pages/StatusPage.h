@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -10,7 +11,7 @@ namespace oxt {
 // own Verify button through a refresh of this page alone.
 class StatusPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 199;
+    static constexpr int kDialogId = kStatusDialog;
     enum ControlId : int {
         kSignalTitle = 1508,
         kSignalLabel = 1502,

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -23,7 +24,7 @@ LocalDateTime SystemLocalTime();
 // incoming calls.
 class TimesPage final : public PageBase {
   public:
-    static constexpr int kDialogId = 192;
+    static constexpr int kDialogId = kTimesDialog;
     static constexpr int kTimeoutBox = 1416;
     static constexpr int kTimeoutLabel = 1418;
     static constexpr int kTimeoutEdit = 1420;

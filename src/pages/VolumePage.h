@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "params/DialogIds.h"
 
 namespace oxt {
 
@@ -8,7 +9,7 @@ namespace oxt {
 // "change it"; there is no flag of its own.
 class VolumePage final : public PageBase {
   public:
-    static constexpr int kDialogId = 184;
+    static constexpr int kDialogId = kVolumeDialog;
     static constexpr int kTxBox = 1422;
     static constexpr int kTxLabel = 1354;
     static constexpr int kTxEdit = 1262;

@@ -8,6 +8,7 @@
 
 #include "params/ClockText.h"
 #include "params/ForwardValue.h"
+#include "params/PinKeys.h"
 
 namespace oxt {
 namespace {
@@ -200,12 +201,12 @@ class Exporter {
     void Pin() {
         const PinSettings& pin = m_store.pin;
         if (pin.operation == kPinChange && m_store.IntValue(16207) != 0) {
-            Param(16550, pin.newPin);
-            Param(16549, pin.oldPin);
-            Param(16548, pin.oldPin + "\",\"" + pin.newPin);
-            Param(16551, pin.newPin);
+            Param(kPinAtStartupId, pin.newPin);
+            Param(kPinLockId, pin.oldPin);
+            Param(kPinChangeId, pin.oldPin + "\",\"" + pin.newPin);
+            Param(kPinUnlockId, pin.newPin);
         } else if (pin.operation == kPinStartupLock) {
-            Param(m_store.IntValue(16550) != 0 ? 16549 : 16551, pin.pin);
+            Param(m_store.IntValue(kPinAtStartupId) != 0 ? kPinLockId : kPinUnlockId, pin.pin);
         }
     }
 
@@ -232,17 +233,20 @@ struct Default {
 // 6000 to 6005, 7000, 7001, 16517, the hot line, 18002 and the firmware version) keep what they held
 // when the file does not carry them.
 constexpr std::array kImportDefaults{
-    Default{33, 0, "00"},      Default{5, 0, "00"},     Default{35, 0, "00"},    Default{3000, 0, "00"},
-    Default{16560, 0, "00"},   Default{5000, 0, "00"},  Default{18004, 0, "00"}, Default{8000, 0, "00"},
-    Default{1001, 0, "00"},    Default{9000, 0, "00"},  Default{4000, 0, "00"},  Default{16546, 0, "00"},
-    Default{18005, 0, "00"},   Default{18007, 0, "00"}, Default{16550, 0, "00"}, Default{16207, 0, "00"},
-    Default{16542, 0, "11"},   Default{34, 0, ""},      Default{1000, 0, ""},    Default{9200, 0, ""},
-    Default{3001, 3050, ""},   Default{8001, 8050, ""}, Default{9001, 9050, ""}, Default{4001, 4050, ""},
-    Default{17000, 17599, ""}, Default{18000, 0, ""},   Default{18001, 0, ""},   Default{18006, 0, ""},
-    Default{2, 0, ""},         Default{16208, 0, ""},   Default{16209, 0, ""},   Default{16210, 0, ""},
-    Default{16515, 0, ""},     Default{16516, 0, ""},   Default{16543, 0, ""},   Default{16544, 0, ""},
-    Default{16539, 0, ""},     Default{16540, 0, ""},   Default{16545, 0, ""},   Default{16512, 0, ""},
-    Default{16513, 0, ""},
+    Default{33, 0, "00"},      Default{5, 0, "00"},     Default{35, 0, "00"},
+    Default{3000, 0, "00"},    Default{16560, 0, "00"}, Default{5000, 0, "00"},
+    Default{18004, 0, "00"},   Default{8000, 0, "00"},  Default{1001, 0, "00"},
+    Default{9000, 0, "00"},    Default{4000, 0, "00"},  Default{16546, 0, "00"},
+    Default{18005, 0, "00"},   Default{18007, 0, "00"}, Default{kPinAtStartupId, 0, "00"},
+    Default{16207, 0, "00"},   Default{16542, 0, "11"}, Default{34, 0, ""},
+    Default{1000, 0, ""},      Default{9200, 0, ""},    Default{3001, 3050, ""},
+    Default{8001, 8050, ""},   Default{9001, 9050, ""}, Default{4001, 4050, ""},
+    Default{17000, 17599, ""}, Default{18000, 0, ""},   Default{18001, 0, ""},
+    Default{18006, 0, ""},     Default{2, 0, ""},       Default{16208, 0, ""},
+    Default{16209, 0, ""},     Default{16210, 0, ""},   Default{16515, 0, ""},
+    Default{16516, 0, ""},     Default{16543, 0, ""},   Default{16544, 0, ""},
+    Default{16539, 0, ""},     Default{16540, 0, ""},   Default{16545, 0, ""},
+    Default{16512, 0, ""},     Default{16513, 0, ""},
 };
 
 enum class Take {
@@ -270,7 +274,7 @@ constexpr std::array kImportIds{
     ImportRule{9610, 0, Take::AsRead},      ImportRule{9620, 0, Take::AsRead},
     ImportRule{9630, 0, Take::AsRead},      ImportRule{16207, 16210, Take::AsRead},
     ImportRule{16512, 16513, Take::AsRead}, ImportRule{16515, 16517, Take::AsRead},
-    ImportRule{16539, 16546, Take::AsRead}, ImportRule{16550, 0, Take::AsRead},
+    ImportRule{16539, 16546, Take::AsRead}, ImportRule{kPinAtStartupId, 0, Take::AsRead},
     ImportRule{16560, 0, Take::AsRead},     ImportRule{17000, 17599, Take::AsRead},
     ImportRule{18000, 18002, Take::AsRead}, ImportRule{18004, 18007, Take::AsRead},
 };

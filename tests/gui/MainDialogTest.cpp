@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
@@ -101,7 +101,7 @@ TEST_P(MainDialogLanguage, FifteenPageButtonsAndFiveActionsInTheLanguage) {
     }
     EXPECT_EQ(actions, c.actions);
     // Each page button is the one of its table row.
-    for (const PageRow& row : kPageTable) {
+    for (const PageRow& row : PageRows()) {
         EXPECT_EQ(Control<StyledButton>(row.buttonId), &m_dialog->PageButton(row.index)) << row.buttonId;
     }
     EXPECT_EQ(m_dialog->PageTitle().toStdString(), c.captions[0]);
@@ -176,7 +176,7 @@ TEST_F(MainDialogTest, TransmitWithAFailingPageBringsThatPageUp) {
 TEST_F(MainDialogTest, LockingDisablesAllTwentyButtons) {
     Open(1);
     m_dialog->SetControlsEnabled(false);
-    for (const PageRow& row : kPageTable) {
+    for (const PageRow& row : PageRows()) {
         EXPECT_FALSE(Control(row.buttonId)->isEnabled()) << row.buttonId;
     }
     for (int id : {1022, 1023, 1024, 1020, 1021}) {

@@ -6,7 +6,7 @@
 
 #include "pages/CallBackPage.h"
 #include "pages/ForbidsOutgoingPage.h"
-#include "pages/PageFactory.h"
+#include "pages/PageTable.h"
 #include "support/RecordingHost.h"
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"

@@ -33,11 +33,7 @@ LinkStandIn::LinkStandIn(const std::string& portName, const std::string& baud, T
     m_receiver = std::make_unique<LineReceiver>(m_context.Port(), LineReceiver::ToCommThread(m_context),
                                                 [this](LineFramer::Fault f) { m_faults.push_back(f); });
     m_window.onMessage = [this](Message& m) {
-        if (m.msg == WM_COMMNOTIFY) {
-            m_receiver->OnCommNotify(m.wParam);
-        } else if (m.msg == WM_RECV_LINE_NOTIFY) {
-            m_receiver->OnRecvLine();
-        }
+        m_receiver->OnMessage(m);
         if (m_loop != nullptr && m.msg == m_untilMsg && m.wParam == m_untilWParam) {
             m_loop->quit();
         }

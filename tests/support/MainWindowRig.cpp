@@ -5,7 +5,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "pages/PageFactory.h"
+#include "pages/PageTable.h"
 #include "support/EventLoop.h"
 #include "support/LinkStandIn.h"
 #include "support/ParameterFileEntries.h"
@@ -117,7 +117,8 @@ std::vector<std::string> MainWindowRig::BoxTexts() const {
 
 std::vector<ControlState> SnapshotPages(MemoryPageSet& pages) {
     std::vector<ControlState> states;
-    for (int dialogId : kPageOrder) {
+    for (const PageEntry& entry : kPageTable) {
+        const int dialogId = entry.dialogId;
         const MemoryControls& controls = pages.ControlsOf(dialogId);
         for (const ControlDecl& decl : PageTemplateFor(dialogId).controls) {
             ControlState s{dialogId,

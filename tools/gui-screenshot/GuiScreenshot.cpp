@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "app/LoginController.h"
 #include "app/MainWindow.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "gui/LoginDialog.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.isSet(allPages)) {
-        for (const oxt::PageRow& row : oxt::kPageTable) {
+        for (const oxt::PageRow& row : oxt::PageRows()) {
             window.Controller().OnPageButton(row.buttonId);
             if (!Save(window, QStringLiteral("%1/page-%2.png").arg(options.value(allPages)).arg(row.index))) {
                 return 1;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         }
     }
     const int index = std::clamp(options.value(page).toInt(), 0, 14);
-    window.Controller().OnPageButton(oxt::kPageTable[static_cast<size_t>(index)].buttonId);
+    window.Controller().OnPageButton(oxt::PageRows()[static_cast<size_t>(index)].buttonId);
     const bool saved = Save(window, options.value(out));
     window.Controller().Shutdown();
     return saved ? 0 : 1;

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "app/MainWindow.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
@@ -91,7 +91,7 @@ class MainWindowTest : public testing::Test {
         context.SetSoftwarePassword("1234");
         window = std::make_unique<MainWindow>(context, view);
         std::vector<PageBase*> list;
-        for (const PageRow& row : kPageTable) {
+        for (const PageRow& row : PageRows()) {
             controls.push_back(std::make_unique<MemoryControls>(empty));
             pages.push_back(std::make_unique<FakePage>(*window, *controls.back(), row.dialogId));
             pages.back()->valueId = 100 + row.index;

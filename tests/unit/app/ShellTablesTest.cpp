@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/AtCommandDescriptions.h"
-#include "app/PageTable.h"
+#include "app/PageButtons.h"
 #include "app/ShellTexts.h"
 
 namespace oxt {
@@ -12,7 +12,11 @@ namespace {
 TEST(PageTable, RowsAreUniqueAndLookupsFindThem) {
     std::set<int> dialogs;
     std::set<int> buttons;
-    for (const PageRow& row : kPageTable) {
+    const auto rows = PageRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PageRow& row = rows[i];
+        EXPECT_EQ(row.index, static_cast<int>(i));
+        EXPECT_EQ(row.dialogId, kPageTable[i].dialogId);
         EXPECT_TRUE(dialogs.insert(row.dialogId).second);
         EXPECT_TRUE(buttons.insert(row.buttonId).second);
         EXPECT_EQ(PageRowOfDialog(row.dialogId)->index, row.index);
@@ -20,8 +24,28 @@ TEST(PageTable, RowsAreUniqueAndLookupsFindThem) {
     }
     EXPECT_FALSE(PageRowOfDialog(100).has_value());
     EXPECT_FALSE(PageRowOfButton(1022).has_value()) << "action buttons are not page buttons";
-    EXPECT_EQ(kPageTable[6].caption(kSpanish), "CSO");
-    EXPECT_EQ(kPageTable[2].caption(kPortuguese), "Bloqueios(saintes)");
+    EXPECT_EQ(rows[6].caption(kSpanish), "CSO");
+    EXPECT_EQ(rows[2].caption(kPortuguese), "Bloqueios(saintes)");
+}
+
+// The buttons are keyed by dialog id: every page of the page table has exactly one, with a caption in
+// each language, and no button names a page the table does not have.
+TEST(PageTable, EveryPageHasOneButtonWithItsCaptionInAllThreeLanguages) {
+    for (const PageEntry& page : kPageTable) {
+        int buttons = 0;
+        for (const PageButton& button : kPageButtons) {
+            if (button.dialogId == page.dialogId) {
+                ++buttons;
+                for (int language : {kEnglish, kPortuguese, kSpanish}) {
+                    EXPECT_FALSE(button.caption(language).empty()) << page.dialogId << "/" << language;
+                }
+            }
+        }
+        EXPECT_EQ(buttons, 1) << page.dialogId;
+    }
+    for (const PageButton& button : kPageButtons) {
+        EXPECT_TRUE(PageIndexOf(button.dialogId).has_value()) << button.dialogId;
+    }
 }
 
 TEST(AtCommandDescriptions, FirstRowOccurringInTheCommandNamesIt) {

@@ -9,7 +9,7 @@
 #include "pages/ForbidsIncomingPage.h"
 #include "pages/ForbidsOutgoingPage.h"
 #include "pages/MemoryControls.h"
-#include "pages/PageFactory.h"
+#include "pages/PageTable.h"
 #include "platform/Messages.h"
 #include "support/RecordingHost.h"
 

@@ -14,17 +14,30 @@ TEST(PageFactory, BuildsTheFifteenPagesInPageTableOrder) {
     auto pages = set.Pages();
     ASSERT_EQ(pages.size(), 15u);
     for (size_t i = 0; i < pages.size(); ++i) {
-        EXPECT_EQ(pages[i]->DialogId(), kPageOrder[i]);
-        EXPECT_EQ(pages[i]->Template().dialogId, kPageOrder[i]);
+        EXPECT_EQ(pages[i]->DialogId(), kPageTable[i].dialogId);
+        EXPECT_EQ(pages[i]->Template().dialogId, kPageTable[i].dialogId);
+        EXPECT_EQ(&PageTemplateFor(kPageTable[i].dialogId), &pages[i]->Template());
+        EXPECT_EQ(PageIndexOf(kPageTable[i].dialogId), static_cast<int>(i));
     }
     EXPECT_THROW(PageTemplateFor(100), std::out_of_range);
+    EXPECT_FALSE(PageIndexOf(100).has_value());
+}
+
+// The order the main window shows the page bar in, and runs the pages' checks and saves in.
+TEST(PageFactory, ThePageTableHoldsEachPageOnceStatusFirst) {
+    std::vector<int> order;
+    for (const PageEntry& entry : kPageTable) {
+        order.push_back(entry.dialogId);
+    }
+    EXPECT_EQ(order,
+              (std::vector<int>{199, 193, 133, 196, 198, 186, 187, 188, 189, 137, 191, 192, 184, 185, 197}));
 }
 
 TEST(PageFactory, EveryTemplateDeclaresEachControlIdOnce) {
-    for (int id : kPageOrder) {
+    for (const PageEntry& entry : kPageTable) {
         std::set<int> seen;
-        for (const auto& c : PageTemplateFor(id).controls) {
-            EXPECT_TRUE(seen.insert(c.id).second) << "page " << id << " control " << c.id;
+        for (const auto& c : entry.templateOf().controls) {
+            EXPECT_TRUE(seen.insert(c.id).second) << "page " << entry.dialogId << " control " << c.id;
         }
     }
 }

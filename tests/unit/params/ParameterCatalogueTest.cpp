@@ -48,24 +48,29 @@ TEST(ParameterCatalogue, NamesIdsWithTheFirstMatchingRow) {
     }
 }
 
-TEST(ParameterCatalogue, EveryLanguageHasTheSameFiftyFourRows) {
-    const auto english = CatalogueRows(kEnglish);
-    ASSERT_EQ(english.size(), 54u);
-    for (int language : {kPortuguese, kSpanish}) {
-        const auto rows = CatalogueRows(language);
-        ASSERT_EQ(rows.size(), english.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].range, english[i].range) << i;
-            EXPECT_EQ(rows[i].first, english[i].first) << i;
-            EXPECT_EQ(rows[i].last, english[i].last) << i;
-            EXPECT_EQ(rows[i].page, english[i].page) << i;
-        }
-    }
+TEST(ParameterCatalogue, EveryRowHasItsTextInAllThreeLanguages) {
+    const auto rows = CatalogueRows();
+    ASSERT_EQ(rows.size(), 54u);
     std::set<unsigned> ranges;
-    for (const CatalogueRow& row : english) {
+    for (const CatalogueRow& row : rows) {
         EXPECT_EQ(row.range != 0, row.last != 0) << row.first;
         if (row.range != 0) {
             ranges.insert(row.first);
+        }
+        // A range row's text is a format for exactly one position number; any other % would read an
+        // argument that is not there.
+        for (int language : {kEnglish, kPortuguese, kSpanish}) {
+            const std::string_view text = row.text(language);
+            EXPECT_FALSE(text.empty()) << row.first << "/" << language;
+            const std::size_t percent = text.find('%');
+            if (row.range != 0) {
+                EXPECT_EQ(text.substr(percent == std::string_view::npos ? text.size() : percent, 4), "%04d")
+                    << row.first << "/" << language;
+                EXPECT_EQ(text.find('%', percent + 1), std::string_view::npos)
+                    << row.first << "/" << language;
+            } else {
+                EXPECT_EQ(percent, std::string_view::npos) << row.first << "/" << language;
+            }
         }
     }
     EXPECT_EQ(ranges, (std::set<unsigned>{3001, 4001, 8001, 9001, 17000}));
