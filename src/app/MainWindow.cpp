@@ -81,9 +81,6 @@ void MainWindow::OnPageButton(int buttonId) {
     if (!row) {
         return;
     }
-    m_view.SetPageButtonHighlighted(m_highlighted, false);
-    m_view.SetPageButtonHighlighted(row->index, true);
-    m_highlighted = row->index;
     ShowPageIndex(row->index);
 }
 
@@ -93,6 +90,12 @@ void MainWindow::ShowPage(int dialogId) {
 }
 
 void MainWindow::ShowPageIndex(int index) {
+    // The bar marks the page on screen, however it came up (a button, or a check that refused an entry).
+    if (index != m_highlighted) {
+        m_view.SetPageButtonHighlighted(m_highlighted, false);
+        m_view.SetPageButtonHighlighted(index, true);
+        m_highlighted = index;
+    }
     m_view.SetPageTitle(PageRows()[static_cast<size_t>(index)].caption(Language()));
     m_view.ShowPage(index);
     m_visible = index;

@@ -16,8 +16,13 @@ class StyledButton final : public QPushButton {
     void SetHighlighted(bool highlighted);
     bool IsHighlighted() const { return m_highlighted; }
 
+    // Wide enough for the caption in the highlighted (bold) look too, so marking a button never
+    // resizes it nor moves what stands beside it. (The minimum size hint is the size hint.)
+    QSize sizeHint() const override;
+
   private:
     void ApplyLook();
+    int BoldExtra() const;
 
     bool m_highlighted = false;
 };

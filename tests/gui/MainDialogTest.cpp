@@ -107,6 +107,29 @@ TEST_P(MainDialogLanguage, FifteenPageButtonsAndFiveActionsInTheLanguage) {
     EXPECT_EQ(m_dialog->PageTitle().toStdString(), c.captions[0]);
 }
 
+TEST_P(MainDialogLanguage, ChoosingAPageNeverMovesThePageArea) {
+    Open(GetParam().language);
+    QWidget* frame = Control(1019);
+    ASSERT_NE(frame, nullptr);
+    const auto settle = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    settle();
+    const QRect area = frame->geometry();
+    const int barWidth = m_dialog->PageButton(0).width();
+    for (const PageRow& row : PageRows()) {
+        QTest::mouseClick(Control(row.buttonId), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(m_dialog->VisiblePage(), row.index);
+        EXPECT_EQ(frame->geometry(), area) << "page " << row.index;
+        EXPECT_EQ(m_dialog->PageButton(row.index).width(), barWidth) << "page " << row.index;
+        // The bold caption of the chosen page still fits its button.
+        const StyledButton& chosen = m_dialog->PageButton(row.index);
+        EXPECT_GE(chosen.width(), chosen.sizeHint().width()) << "page " << row.index;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, MainDialogLanguage, testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::to_string(info.param.language); });
 
@@ -169,7 +192,10 @@ TEST_F(MainDialogTest, TransmitWithAFailingPageBringsThatPageUp) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_dialog->VisiblePage() == 2; }));
     EXPECT_EQ(m_dialog->PageTitle(), "Forbids(Outgoing calls)");
     EXPECT_EQ(forbids.SelectedRow(ForbidsOutgoingPage::kGrid), 4);
-    EXPECT_TRUE(m_dialog->PageButton(0).IsHighlighted()) << "bringing a page up leaves the highlight";
+    // The bar marks the page on screen, not the one the operator last pressed.
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(m_dialog->PageButton(i).IsHighlighted(), i == 2) << i;
+    }
     EXPECT_TRUE(Control(1022)->isEnabled()) << "nothing was sent; the controls stay usable";
 }
 

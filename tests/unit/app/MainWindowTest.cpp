@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, CaptionsFollowTheLanguage) {
     }
 }
 
-TEST_F(MainWindowTest, PageButtonMovesTheHighlightWhileShowPageKeepsIt) {
+TEST_F(MainWindowTest, TheHighlightFollowsThePageOnScreen) {
     window->OnPageButton(1375);  // Security Code
     EXPECT_EQ(view.shownPages.back(), 9);
     EXPECT_EQ(view.pageTitle, "Security Code");
@@ -179,11 +179,14 @@ TEST_F(MainWindowTest, PageButtonMovesTheHighlightWhileShowPageKeepsIt) {
     Deliver(WM_SHOW_PAGE_NOTIFY, 133);
     EXPECT_EQ(view.shownPages.back(), 2);
     EXPECT_EQ(view.pageTitle, "Forbids(Outgoing calls)");
-    EXPECT_TRUE(view.highlighted[9]) << "a page brought up by a notification leaves the highlight";
-    EXPECT_EQ(window->HighlightedIndex(), 9);
+    EXPECT_TRUE(view.highlighted[2]) << "a page brought up by a notification takes the highlight";
+    EXPECT_FALSE(view.highlighted[9]);
+    EXPECT_EQ(window->HighlightedIndex(), 2);
 
     Deliver(WM_SHOW_PAGE_NOTIFY, 4242);
     EXPECT_EQ(view.shownPages.back(), 0) << "an unknown dialog id shows the first page";
+    EXPECT_TRUE(view.highlighted[0]);
+    EXPECT_FALSE(view.highlighted[2]);
 
     const size_t shown = view.shownPages.size();
     window->OnPageButton(1022);
