@@ -29,6 +29,7 @@ struct ControlDecl {
     bool disabled = false;            // starts disabled
     int radioGroup = 0;               // radio buttons of one group are exclusive
     std::vector<GridColumn> columns;  // list grid
+    int buddy = 0;                    // static: the field it names; its mnemonic focuses that field
 };
 
 // A page's dialog template, declared next to its logic as data.

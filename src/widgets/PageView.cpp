@@ -32,6 +32,25 @@ QStringList ToQt(const std::vector<std::string>& list) {
     return out;
 }
 
+// A caption as shown: "&O" is an underlined O, "&&" a plain ampersand.
+QString WithoutMnemonic(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size()) {
+            break;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+// A field takes the name of the label that names it, as the operator reads it.
+void NameBuddy(QLabel* label) {
+    if (QWidget* field = label->buddy()) {
+        field->setAccessibleName(WithoutMnemonic(label->text()));
+    }
+}
+
 }  // namespace
 
 PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
@@ -58,6 +77,13 @@ PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
         lastColumn = std::max(lastColumn, decl.column + decl.columnSpan - 1);
         if (decl.kind != ControlKind::GroupFrame) {
             m_layout->addWidget(Create(decl), decl.row, decl.column, decl.rowSpan, decl.columnSpan);
+        }
+    }
+    for (const auto& decl : pageTemplate.controls) {
+        if (decl.kind == ControlKind::Static && decl.buddy != 0) {
+            auto* label = static_cast<QLabel*>(Widget(decl.id));
+            label->setBuddy(Widget(decl.buddy));
+            NameBuddy(label);
         }
     }
     // The controls keep their natural sizes in the top left corner; the rest of the page stays free.
@@ -262,9 +288,12 @@ void PageView::SetText(int id, std::string_view text) {
             }
             break;
         }
-        case ControlKind::Static:
-            static_cast<QLabel*>(e.widget)->setText(q);
+        case ControlKind::Static: {
+            auto* label = static_cast<QLabel*>(e.widget);
+            label->setText(q);
+            NameBuddy(label);
             break;
+        }
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
         case ControlKind::StyledButton:
