@@ -21,7 +21,7 @@ constexpr CaptionRow kCaptions[] = {
     {PrefixPage::kPreNumberLabel, {"Pre Number:", "Pré-número:", "Pre-número:"}},
     {PrefixPage::kPrefixLabel, {"Prefix:", "Prefixo:", "Prefijo:"}},
     {PrefixPage::kPrefixNote,
-     {"[at most 16 characters]", "[Máximo de 19 caracteres]", "[Máximo de 19 caracteres]"}},
+     {"[at most 16 characters]", "[Máximo de 16 caracteres]", "[Máximo de 16 caracteres]"}},
     {PrefixPage::kRemoveBox, {" Enable Remove Prefix", "Enable Remove Prefix", "Enable Remove Prefix"}},
     {PrefixPage::kCountLabel,
      {"Remove numbers of prefix digits:", "Número de Dígitos removidos:", "Número de Dígitos removidos:"}},

@@ -133,13 +133,26 @@ TEST(PrefixPage, StartsWithTheAddEditsDisabledAndTheCountInUse) {
     f.Click(P::kAddBox);
     EXPECT_TRUE(f.controls.IsEnabled(P::kPreNumberEdit));
     EXPECT_TRUE(f.controls.IsEnabled(P::kPrefixEdit));
-    EXPECT_EQ(f.controls.GetText(P::kPrefixNote), "[Máximo de 19 caracteres]");
+    EXPECT_EQ(f.controls.GetText(P::kPrefixNote), "[Máximo de 16 caracteres]");
     EXPECT_EQ(f.controls.GetText(P::kRemoveBox), "Enable Remove Prefix");
     EXPECT_EQ(f.controls.GetText(P::kPreNumberRange), "[0~9]");
 
     ReadLists lists;
     f.page.AddReadIds(lists);
     EXPECT_EQ(lists.ids, (std::vector<std::string>{"34", "1000", "1001", "9200"}));
+}
+
+TEST(PrefixPage, TheLengthNoteNamesTheLimitTheCheckEnforces) {
+    const struct {
+        int language;
+        const char* note;
+    } cases[] = {{kEnglish, "[at most 16 characters]"},
+                 {kPortuguese, "[Máximo de 16 caracteres]"},
+                 {kSpanish, "[Máximo de 16 caracteres]"}};
+    for (const auto& c : cases) {
+        Fixture f(c.language);
+        EXPECT_EQ(f.controls.GetText(P::kPrefixNote), c.note) << c.language;
+    }
 }
 
 TEST(PrefixPage, MessagesFollowTheLanguage) {
