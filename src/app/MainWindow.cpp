@@ -721,7 +721,8 @@ void MainWindow::OnModifyPasswordError(PasswordStep step) {
 
 void MainWindow::OnModifyPasswordSuccess(PasswordStep step) {
     if (step == PasswordStep::Change) {
-        MessageBox(texts::kPasswordChanged, texts::kBoxTitle, MB_ICONQUESTION);
+        // Good news, not a question: the information icon.
+        MessageBox(texts::kPasswordChanged, texts::kBoxTitle, MB_ICONINFORMATION);
         m_context.SetSoftwarePassword(m_context.NewPassword());
         return;  // quit write mode is still to be answered
     }

@@ -1,11 +1,15 @@
 #include "widgets/MessageBox.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Messages.h"
 #include "widgets/ProgramIcon.h"
@@ -18,6 +22,9 @@ QIcon IconFor(const QStyle* style, int type) {
     if (type & MB_USERICON) {
         return ProgramIcon();
     }
+    if ((type & MB_ICONINFORMATION) == MB_ICONINFORMATION) {
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
     if (type & MB_ICONQUESTION) {
         return style->standardIcon(QStyle::SP_MessageBoxQuestion);
     }
@@ -25,6 +32,21 @@ QIcon IconFor(const QStyle* style, int type) {
         return style->standardIcon(QStyle::SP_MessageBoxCritical);
     }
     return {};
+}
+
+// Wide enough to keep each line of the text on one line, up to a width a reader still takes in at a
+// glance; only longer lines wrap.
+int TextWidth(const QString& text, const QFontMetrics& metrics, const QWidget* parent) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    int limit = 720;
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
+        limit = std::min(limit, screen->availableGeometry().width() * 2 / 3);
+    }
+    // A few pixels spare: the label lays its text out with its own rounding.
+    return std::clamp(widest + 4, 120, std::max(limit, 120));
 }
 
 }  // namespace
@@ -47,7 +69,7 @@ MessageBox::MessageBox(const QString& text, const QString& title, int type, QWid
     m_text->setObjectName(QStringLiteral("messageText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
-    m_text->setMinimumWidth(260);
+    m_text->setMinimumWidth(TextWidth(text, m_text->fontMetrics(), parent));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

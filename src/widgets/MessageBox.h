@@ -8,7 +8,8 @@ class QLabel;
 namespace oxt {
 
 // The program's own message box: a text, a title and the type flags 16 (error icon), 32 (question
-// icon) or 128 (the program's icon), with one OK button. Shown modally; returns 1 (OK) when dismissed.
+// icon), 64 (information icon) or 128 (the program's icon), with one OK button, as wide as its text. Shown
+// modally; returns 1 (OK) when dismissed.
 class MessageBox final : public QDialog {
     Q_OBJECT
 

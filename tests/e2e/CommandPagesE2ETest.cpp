@@ -13,6 +13,7 @@
 #include "pages/PinPage.h"
 #include "pages/StatusPage.h"
 #include "params/ParameterFile.h"
+#include "platform/Messages.h"
 #include "support/EventLoop.h"
 #include "support/LinkStandIn.h"
 #include "support/MainWindowRig.h"
@@ -73,7 +74,7 @@ TEST(PasswordsPageE2E, SoftwarePasswordChangeHoldsForTheNextLogin) {
     ASSERT_TRUE(rig.WaitUntilIdle());
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return !rig.Context().Port().IsOpen(); }));
     EXPECT_EQ(rig.BoxTexts(), Lines{"Successfully changed password!"}) << "no Overtime follows";
-    EXPECT_EQ(rig.view.boxes[0].type, 32);
+    EXPECT_EQ(rig.view.boxes[0].type, MB_ICONINFORMATION);
     EXPECT_EQ(rig.Sim().Commands(),
               (Lines{Write(9996, "4826"), "AT+WPAR=1,\"4826\",\"7315\",\"7315\"", "AT+WPAR=9995"}));
     const std::string log = rig.AtLogText();

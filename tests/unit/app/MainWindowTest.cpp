@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, PasswordChangeOutcomeClosesThePortOnlyWhenTheTaskHasEnded
     context.SetNewPasswords("5678", "5678");
     Deliver(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 2, 0);
     EXPECT_EQ(view.LastBox(), "Successfully changed password!");
-    EXPECT_EQ(view.boxes.back().type, 32);
+    EXPECT_EQ(view.boxes.back().type, MB_ICONINFORMATION);
     EXPECT_EQ(context.SoftwarePassword(), "5678");
     EXPECT_TRUE(context.Port().IsOpen()) << "quit write mode is still to be answered";
     Deliver(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 3, 0);
