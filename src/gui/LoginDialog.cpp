@@ -115,6 +115,9 @@ int LoginDialog::LanguageSelection() const {
 }
 
 void LoginDialog::SetCaptions(const LoginCaptions& captions) {
+    // Longer captions widen the dialog; it grows about its centre rather than to the right.
+    const bool shown = isVisible();
+    const QPoint centre = frameGeometry().center();
     setWindowTitle(ToQt(captions.title));
     m_portLabel->setText(ToQt(captions.port));
     m_baudLabel->setText(ToQt(captions.baud));
@@ -122,6 +125,12 @@ void LoginDialog::SetCaptions(const LoginCaptions& captions) {
     m_languageLabel->setText(ToQt(captions.language));
     m_ok->setText(ToQt(captions.ok));
     m_cancel->setText(ToQt(captions.cancel));
+    if (shown) {
+        layout()->activate();
+        QRect frame = frameGeometry();
+        frame.moveCenter(centre);
+        move(frame.topLeft());
+    }
 }
 
 std::string LoginDialog::Password() const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,24 @@ TEST_F(LoginDialogTest, ChoosingALanguageRelabelsTheDialogAtOnce) {
         labelFound = labelFound || label->text() == "Velocidad de transmisión(bps):";
     }
     EXPECT_TRUE(labelFound);
+}
+
+TEST_F(LoginDialogTest, StaysWhereItWasCentredWhenALanguageWidensIt) {
+    Open(AppSettings{});
+    m_dialog->move(300, 200);
+    QCoreApplication::processEvents();
+    const QRect english = m_dialog->frameGeometry();
+    auto* language = Control<QComboBox>(LoginView::kLanguageList);
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_End);  // Spanish: longer captions
+    QCoreApplication::processEvents();
+    const QRect spanish = m_dialog->frameGeometry();
+    ASSERT_GT(spanish.width(), english.width()) << "the Spanish captions widen the dialog";
+    EXPECT_LE(std::abs(spanish.center().x() - english.center().x()), 1);
+    EXPECT_LE(std::abs(spanish.center().y() - english.center().y()), 1);
+    QTest::keyClick(language, Qt::Key_Home);  // and back to English, to where it was
+    QCoreApplication::processEvents();
+    EXPECT_LE((m_dialog->frameGeometry().topLeft() - english.topLeft()).manhattanLength(), 2);
 }
 
 TEST_F(LoginDialogTest, ReturnWithAShortPasswordIsRefusedBeforeAnyPortOpens) {
