@@ -27,6 +27,9 @@
 namespace oxt {
 namespace {
 
+constexpr int kPageBarMinimumWidth = 210;
+constexpr int kActionMinimumWidth = 96;
+
 QString Name(int id) {
     return QStringLiteral("ctl_%1").arg(id);
 }
@@ -75,7 +78,6 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     for (const PageRow& row : PageRows()) {
         auto* button = new StyledButton(ToQt(row.caption.en), this);
         button->setObjectName(Name(row.buttonId));
-        button->setMinimumWidth(210);
         // The page changes as the button goes down, before it handles the click.
         connect(button, &QAbstractButton::pressed, this,
                 [this, id = row.buttonId] { m_window->OnPageButton(id); });
@@ -159,7 +161,7 @@ StyledButton* MainDialog::AddAction(int controlId) {
                                  [controlId](const auto& a) { return a.controlId == controlId; });
     auto* button = new StyledButton(ToQt(it->caption.en), this);
     button->setObjectName(Name(controlId));
-    button->setMinimumWidth(96);
+    button->setMinimumWidth(kActionMinimumWidth);
     connect(button, &QAbstractButton::clicked, this, [this, controlId] {
         switch (controlId) {
             case texts::kTransmitButton:
@@ -199,6 +201,15 @@ void MainDialog::SetWindowTitle(std::string_view title) {
 
 void MainDialog::SetPageButtonCaption(int index, std::string_view caption) {
     m_pageButtons.at(static_cast<size_t>(index))->setText(ToQt(caption));
+    // One width for the whole bar: its widest caption in bold, so no caption is ever cut short, not
+    // even at the window's smallest, and the chosen page never widens the bar.
+    int width = kPageBarMinimumWidth;
+    for (const StyledButton* button : m_pageButtons) {
+        width = std::max(width, button->sizeHint().width());
+    }
+    for (StyledButton* button : m_pageButtons) {
+        button->setMinimumWidth(width);
+    }
 }
 
 void MainDialog::SetPageButtonHighlighted(int index, bool highlighted) {
@@ -210,6 +221,8 @@ void MainDialog::SetPageButtonHighlighted(int index, bool highlighted) {
 void MainDialog::SetActionCaption(int controlId, std::string_view caption) {
     if (auto it = m_actions.find(controlId); it != m_actions.end()) {
         it->second->setText(ToQt(caption));
+        // An explicit minimum outranks the size hint: keep it no narrower than the caption.
+        it->second->setMinimumWidth(std::max(kActionMinimumWidth, it->second->sizeHint().width()));
     }
 }
 

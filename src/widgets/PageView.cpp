@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <stdexcept>
 
 #include "pages/PageBase.h"
@@ -66,6 +67,10 @@ PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
     m_layout->setHorizontalSpacing(10);
     int lastRow = 0;
     int lastColumn = 0;
+    const bool hasList = std::any_of(pageTemplate.controls.begin(), pageTemplate.controls.end(),
+                                     [](const ControlDecl& d) { return d.kind == ControlKind::ListGrid; });
+    // A page without a list sits centred between two stretching columns.
+    m_columnOffset = hasList ? 0 : 1;
     // Group frames first, so they lie beneath the controls they enclose.
     for (const auto& decl : pageTemplate.controls) {
         if (decl.kind == ControlKind::GroupFrame) {
@@ -76,7 +81,8 @@ PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
         lastRow = std::max(lastRow, decl.row + decl.rowSpan - 1);
         lastColumn = std::max(lastColumn, decl.column + decl.columnSpan - 1);
         if (decl.kind != ControlKind::GroupFrame) {
-            m_layout->addWidget(Create(decl), decl.row, decl.column, decl.rowSpan, decl.columnSpan);
+            m_layout->addWidget(Create(decl), decl.row, decl.column + m_columnOffset, decl.rowSpan,
+                                decl.columnSpan);
         }
     }
     for (const auto& decl : pageTemplate.controls) {
@@ -86,9 +92,25 @@ PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
             NameBuddy(label);
         }
     }
-    // The controls keep their natural sizes in the top left corner; the rest of the page stays free.
-    m_layout->setRowStretch(lastRow + 1, 1);
-    m_layout->setColumnStretch(lastColumn + 1, 1);
+    if (hasList) {
+        // The lists take what the window gives; the other controls keep their natural sizes.
+        for (const auto& decl : pageTemplate.controls) {
+            if (decl.kind != ControlKind::ListGrid) {
+                continue;
+            }
+            for (int r = decl.row; r < decl.row + decl.rowSpan; ++r) {
+                m_layout->setRowStretch(r, 1);
+            }
+            // Only its last column widens, so the columns it shares with other controls keep their
+            // widths.
+            m_layout->setColumnStretch(decl.column + decl.columnSpan - 1, 1);
+        }
+    } else {
+        // The controls keep their natural sizes and proportions, at the top, centred across the page.
+        m_layout->setRowStretch(lastRow + 1, 1);
+        m_layout->setColumnStretch(0, 1);
+        m_layout->setColumnStretch(lastColumn + 2, 1);
+    }
 }
 
 QWidget* PageView::Create(const ControlDecl& decl) {
@@ -186,9 +208,9 @@ bool PageView::event(QEvent* e) {
 
 void PageView::PlaceFrames() {
     for (const auto& [frame, decl] : m_frames) {
-        const QRect first = m_layout->cellRect(decl->row, decl->column);
-        const QRect last =
-            m_layout->cellRect(decl->row + decl->rowSpan - 1, decl->column + decl->columnSpan - 1);
+        const int column = decl->column + m_columnOffset;
+        const QRect first = m_layout->cellRect(decl->row, column);
+        const QRect last = m_layout->cellRect(decl->row + decl->rowSpan - 1, column + decl->columnSpan - 1);
         if (!first.isValid() || !last.isValid()) {
             continue;
         }

@@ -91,6 +91,7 @@ class PageView final : public QWidget, public Controls {
     std::map<int, QButtonGroup*> m_radioGroups;
     std::vector<std::pair<QGroupBox*, const ControlDecl*>> m_frames;
     QGridLayout* m_layout = nullptr;
+    int m_columnOffset = 0;  // layout column of the template's column 0
 };
 
 }  // namespace oxt

@@ -59,6 +59,145 @@ class PageLayoutTest : public testing::Test {
     std::unique_ptr<MainDialog> m_dialog;
 };
 
+QString Describe(const QWidget* w) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        text = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        text = button->text();
+    } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
+        text = frame->title();
+    }
+    return w->objectName() + QStringLiteral(" \"") + text + QLatin1Char('"');
+}
+
+// Every control the operator sees: the page bar, the title, the visible page's controls, the actions.
+// Parts of a control (a grid's header, a drop-down's list) are the control's own business.
+std::vector<QWidget*> VisibleControls(const MainDialog& dialog) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : dialog.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^ctl_")))) {
+        if (w->isVisible() && w->objectName() != QLatin1String("ctl_1019")) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+QRect InDialog(const QWidget* w, const MainDialog& dialog) {
+    return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+}
+
+// What is wrong with the window as it stands: captions cut short, controls on top of each other,
+// controls outside the page or the window.
+std::vector<std::string> LayoutFaults(const MainDialog& dialog) {
+    std::vector<std::string> faults;
+    const auto fault = [&](const QString& text) { faults.push_back(text.toStdString()); };
+    const std::vector<QWidget*> controls = VisibleControls(dialog);
+    const QRect window = dialog.rect();
+    const PageView& page = dialog.View(dialog.VisiblePage());
+    const QRect pageArea = InDialog(&page, dialog);
+    for (QWidget* w : controls) {
+        const QRect r = InDialog(w, dialog);
+        if (!window.contains(r)) {
+            fault(Describe(w) + QStringLiteral(" reaches outside the window"));
+        }
+        if (page.isAncestorOf(w) && !pageArea.contains(r)) {
+            fault(Describe(w) + QStringLiteral(" reaches outside its page"));
+        }
+        const bool captioned = qobject_cast<QAbstractButton*>(w) != nullptr ||
+                               (qobject_cast<QLabel*>(w) != nullptr && !static_cast<QLabel*>(w)->wordWrap());
+        if (captioned && (w->width() < w->sizeHint().width() || w->height() < w->sizeHint().height())) {
+            fault(Describe(w) + QStringLiteral(" is %1x%2, its text needs %3x%4")
+                                    .arg(w->width())
+                                    .arg(w->height())
+                                    .arg(w->sizeHint().width())
+                                    .arg(w->sizeHint().height()));
+        }
+        if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            const int title = frame->fontMetrics().horizontalAdvance(frame->title()) + 16;
+            if (frame->width() < title) {
+                fault(Describe(w) + QStringLiteral(" is narrower than its title"));
+            }
+        }
+    }
+    // A group frame lies around the controls it encloses; it must not cut through any other one.
+    for (size_t i = 0; i < controls.size(); ++i) {
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            const QRect ra = InDialog(a, dialog);
+            const QRect rb = InDialog(b, dialog);
+            if (!ra.intersects(rb)) {
+                continue;
+            }
+            const bool aFrame = qobject_cast<QGroupBox*>(a) != nullptr;
+            const bool bFrame = qobject_cast<QGroupBox*>(b) != nullptr;
+            if ((aFrame && !bFrame && ra.contains(rb)) || (bFrame && !aFrame && rb.contains(ra))) {
+                continue;
+            }
+            fault(Describe(a) + QStringLiteral(" overlaps ") + Describe(b));
+        }
+    }
+    return faults;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::ostringstream out;
+    for (const auto& l : lines) {
+        out << "\n  " << l;
+    }
+    return out.str();
+}
+
+class PageLayoutLanguage : public PageLayoutTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PageLayoutLanguage, EveryPageIsReadableAtTheMinimumAndTheOpeningSize) {
+    Open(GetParam());
+    const QSize opening = m_dialog->size();
+    m_dialog->resize(1, 1);  // the window does not go below its minimum
+    Settle();
+    const QSize minimum = m_dialog->size();
+    ASSERT_EQ(minimum, m_dialog->minimumSize());
+    for (const QSize& size : {minimum, opening}) {
+        m_dialog->resize(size);
+        Settle();
+        ASSERT_EQ(m_dialog->size(), size);
+        for (int index = 0; index < 15; ++index) {
+            ShowPage(index);
+            EXPECT_EQ(LayoutFaults(*m_dialog), std::vector<std::string>{})
+                << "page " << index << " at " << size.width() << "x" << size.height() << ":"
+                << Join(LayoutFaults(*m_dialog));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PageLayoutLanguage, testing::Values(1, 2, 3),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+TEST_F(PageLayoutTest, ListsAndThePageGrowWithTheWindowWhileTheOtherControlsKeepTheirSize) {
+    Open(1);
+    ShowPage(2);  // Forbids(Outgoing calls): a list grid
+    QWidget* grid = m_dialog->View(2).Widget(ForbidsOutgoingPage::kGrid);
+    QWidget* frame = Control(1019);
+    ASSERT_NE(grid, nullptr);
+    const QSize gridBefore = grid->size();
+    const QSize frameBefore = frame->size();
+    ShowPage(5);  // Prefix: no list
+    QWidget* prefixEdit = m_dialog->View(5).Widget(PrefixPage::kPrefixEdit);
+    ASSERT_NE(prefixEdit, nullptr);
+    const QSize editBefore = prefixEdit->size();
+    const int leftBefore = prefixEdit->mapTo(frame, QPoint(0, 0)).x();
+
+    m_dialog->resize(m_dialog->size() + QSize(300, 200));
+    Settle();
+    EXPECT_EQ(frame->size(), frameBefore + QSize(300, 200)) << "the page area takes all the window gives";
+    EXPECT_EQ(prefixEdit->size(), editBefore) << "a page without a list keeps its proportions";
+    EXPECT_GT(prefixEdit->mapTo(frame, QPoint(0, 0)).x(), leftBefore) << "and stays centred";
+    ShowPage(2);
+    EXPECT_GE(grid->width(), gridBefore.width() + 250);
+    EXPECT_GE(grid->height(), gridBefore.height() + 150);
+}
+
 TEST_F(PageLayoutTest, PasswordLabelsShowTheirMnemonicAndItFocusesTheField) {
     Open(1);
     ShowPage(1);
