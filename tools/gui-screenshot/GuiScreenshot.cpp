@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption allPages("all-pages", "Also save every page as DIR/page-<index>.png.", "DIR");
     const QCommandLineOption aboutOut("about-out", "Also save the About box as FILE.", "FILE");
     const QCommandLineOption passwordFile("password-file", "File whose first line is the password.", "FILE");
-    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut});
+    const QCommandLineOption size("size", "Window size: WIDTHxHEIGHT, or \"minimum\" (default: as it opens).",
+                                  "SIZE");
+    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -108,6 +110,18 @@ int main(int argc, char** argv) {
 
     oxt::MainDialog window(context);
     window.show();
+    if (options.isSet(size)) {
+        const QString wanted = options.value(size);
+        const QStringList parts = wanted.split(QLatin1Char('x'));
+        if (wanted == QLatin1String("minimum")) {
+            window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
+        } else if (parts.size() == 2) {
+            window.resize(parts[0].toInt(), parts[1].toInt());
+        } else {
+            std::fprintf(stderr, "--size takes WIDTHxHEIGHT or minimum\n");
+            return 2;
+        }
+    }
     window.Controller().OnReceive();
     if (!WaitFor(
             [&] { return !window.Controller().ControlsLocked() && !window.Controller().WaitWindowShown(); },
