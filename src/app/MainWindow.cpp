@@ -171,10 +171,12 @@ void MainWindow::SaveAllPages() {
     for (PageBase* page : m_pages) {
         page->SaveToStore();
     }
+    m_editsTaken = m_edits;
 }
 
 void MainWindow::ReloadPages() {
     if (m_singlePage) {
+        // The other pages keep what they hold, edits included.
         if (!m_pages.empty()) {
             m_pages.front()->LoadFromStore();
         }
@@ -184,6 +186,20 @@ void MainWindow::ReloadPages() {
     for (PageBase* page : m_pages) {
         page->LoadFromStore();
     }
+    m_editsClean = m_edits;
+}
+
+void MainWindow::OnPageEdited() {
+    ++m_edits;
+}
+
+bool MainWindow::MayDiscardEdits() {
+    if (!HasUnsavedEdits()) {
+        return true;
+    }
+    const int language = Language();
+    return m_view.AskYesNo(texts::kDiscardEditsQuestion(language), texts::kDiscardEditsYes(language),
+                           texts::kDiscardEditsNo(language));
 }
 
 // ---- Window state ----
@@ -279,6 +295,9 @@ ReadLists& MainWindow::ReadRequest() {
 void MainWindow::OnReceive() {
     if (m_portInUse || m_context.CommBusy()) {
         return;  // the read lists belong to the task that runs
+    }
+    if (!MayDiscardEdits()) {
+        return;
     }
     BeginOperation(Operation::Receive);
     if (!OpenPort()) {
@@ -682,6 +701,9 @@ void MainWindow::OnWriteSuccess(WriteStage stage) {
         case WriteStage::StoringAtCommands:
             ShowStatus(texts::kSaveAtSuccess(language), true);
             m_store.loaded = false;
+            if (m_operation == Operation::Transmit) {
+                m_editsClean = m_editsTaken;  // a page's own write takes only that page's command
+            }
             HideWaitWindow();
             Lock(false);
             m_portInUse = false;
@@ -738,7 +760,7 @@ void MainWindow::OnOpen() {
     request.initialFolder = m_context.ProgramFolder();
     request.mustExist = true;
     const auto path = m_view.AskOpenPath(request);
-    if (!path) {
+    if (!path || !MayDiscardEdits()) {
         return;
     }
     m_chosenPath = *path;
@@ -796,6 +818,7 @@ void MainWindow::OnExportFile() {
         text = Format(texts::kExportedScript, FileNamePart(m_chosenPath).c_str());
         ShowStatus(text, true);
         m_store.loaded = false;
+        m_editsClean = m_editsTaken;
     } else {
         if (QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
             ShowStatus(texts::kScriptCantDelete, false);
@@ -817,7 +840,7 @@ bool MainWindow::CanClose() const {
 }
 
 void MainWindow::OnExit() {
-    if (CanClose()) {
+    if (CanClose() && MayDiscardEdits()) {
         m_view.Close();
     }
 }

@@ -91,6 +91,14 @@ inline constexpr std::array<ActionCaption, 5> kActionCaptions = {{
     {kExitButton, {"Exit", "Sair", "Salir"}},
 }};
 
+// Ours: asked before Exit, closing, Open or Receive would throw away edits that no Save or Transmit took.
+inline constexpr LocalText kDiscardEditsQuestion{
+    "The pages hold changes that have been neither saved nor transmitted. Discard them?",
+    "As páginas têm alterações que não foram salvas nem enviadas. Descartar as alterações?",
+    "Las páginas tienen cambios que no se han guardado ni enviado. ¿Descartar los cambios?"};
+inline constexpr LocalText kDiscardEditsYes{"Discard", "Descartar", "Descartar"};
+inline constexpr LocalText kDiscardEditsNo{"Keep", "Manter", "Conservar"};
+
 // ---- Main window: About box ----
 
 inline constexpr std::string_view kAboutMenuItem = "About(&A)...";

@@ -45,6 +45,11 @@ class HeadlessMainWindowView final : public MainWindowView {
 
     int MessageBox(std::string_view text, std::string_view title, int type) override;
 
+    // Nobody edits pages here, so no edit can be lost: a question is answered yes.
+    bool AskYesNo(std::string_view /*question*/, std::string_view /*yes*/, std::string_view /*no*/) override {
+        return true;
+    }
+
     std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override;
     std::optional<std::string> AskSavePath(const FileDialogRequest& request) override;
     std::optional<std::string> AskPassword(std::string_view prompt, int maxLength,

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -138,6 +140,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
         auto* view = new PageView(entry.templateOf(), m_stack);
         m_pages.push_back(entry.create(*m_window, *view));
         view->Attach(m_pages.back().get());
+        connect(view, &PageView::Edited, this, [this] { m_window->OnPageEdited(); });
         m_views.push_back(view);
         m_stack->addWidget(view);
         pages.push_back(m_pages.back().get());
@@ -250,6 +253,21 @@ void MainDialog::SetWaitProgress(int value, int total) {
 
 int MainDialog::MessageBox(std::string_view text, std::string_view title, int type) {
     return oxt::MessageBox::Show(this, text, title, type);
+}
+
+bool MainDialog::AskYesNo(std::string_view question, std::string_view yes, std::string_view no) {
+    QMessageBox box(QMessageBox::Question, ToQt(texts::kBoxTitle), ToQt(question), QMessageBox::NoButton,
+                    this);
+    box.setObjectName(QStringLiteral("questionBox"));
+    QPushButton* yesButton = box.addButton(ToQt(yes), QMessageBox::YesRole);
+    QPushButton* noButton = box.addButton(ToQt(no), QMessageBox::NoRole);
+    yesButton->setObjectName(QStringLiteral("yesButton"));
+    noButton->setObjectName(QStringLiteral("noButton"));
+    // A slip of Return or Escape keeps what would be lost.
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }
 
 std::optional<std::string> MainDialog::AskOpenPath(const FileDialogRequest& request) {

@@ -72,7 +72,10 @@ QWidget* PageView::Create(const ControlDecl& decl) {
     switch (decl.kind) {
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(caption, this);
-            connect(box, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+            connect(box, &QAbstractButton::clicked, this, [this, id] {
+                emit Edited();
+                Clicked(id);
+            });
             w = box;
             break;
         }
@@ -88,7 +91,10 @@ QWidget* PageView::Create(const ControlDecl& decl) {
                 }
                 group->addButton(radio);
             }
-            connect(radio, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+            connect(radio, &QAbstractButton::clicked, this, [this, id] {
+                emit Edited();
+                Clicked(id);
+            });
             w = radio;
             break;
         }
@@ -100,7 +106,10 @@ QWidget* PageView::Create(const ControlDecl& decl) {
             if (decl.digitsOnly || decl.maxLength > 0) {
                 edit->setValidator(new EditValidator(edit, decl.digitsOnly, decl.maxLength));
             }
-            connect(edit, &QLineEdit::textEdited, this, [this, id] { TextChanged(id); });
+            connect(edit, &QLineEdit::textEdited, this, [this, id] {
+                emit Edited();
+                TextChanged(id);
+            });
             w = edit;
             break;
         }
@@ -119,13 +128,17 @@ QWidget* PageView::Create(const ControlDecl& decl) {
         case ControlKind::DropDown: {
             auto* combo = new QComboBox(this);
             combo->setMinimumContentsLength(4);
-            connect(combo, &QComboBox::activated, this, [this, id] { TextChanged(id); });
+            connect(combo, &QComboBox::activated, this, [this, id] {
+                emit Edited();
+                TextChanged(id);
+            });
             w = combo;
             break;
         }
         case ControlKind::ListGrid: {
             auto* grid = new ListGrid(this);
             grid->SetColumns(decl.columns);
+            connect(&grid->Model(), &ListGridModel::CellEdited, this, &PageView::Edited);
             w = grid;
             break;
         }

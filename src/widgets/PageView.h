@@ -63,6 +63,11 @@ class PageView final : public QWidget, public Controls {
     void SelectRow(int id, int row) override;
     int SelectedRow(int id) const override;
 
+  signals:
+    // The operator changed what the page holds: a check, a choice, a text or a grid cell. Commands
+    // (styled buttons) and what the program sets through Controls do not count.
+    void Edited();
+
   protected:
     bool event(QEvent* e) override;
 

@@ -2,17 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
+#include "app/ShellTexts.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
 #include "pages/ForbidsOutgoingPage.h"
+#include "params/ParameterFile.h"
+#include "platform/ProfileDocument.h"
 #include "support/PtyPair.h"
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"
@@ -212,6 +221,156 @@ TEST_F(MainDialogTest, ReturnIsSwallowedAndExitCloses) {
     QTest::mouseClick(Control(1021), Qt::LeftButton);
     EXPECT_FALSE(m_dialog->isVisible());
 }
+
+// ---- Edits are never discarded by a slip ----
+
+class MainDialogDiscardTest : public MainDialogTest {
+  protected:
+    // The operator ticks the first check box of the Volume page.
+    void EditAField() {
+        QTest::mouseClick(Control(1378), Qt::LeftButton);
+        auto* box = m_dialog->View(12).findChild<QCheckBox*>();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_TRUE(m_dialog->Controller().HasUnsavedEdits());
+    }
+    // The operator's answer to the question; a file dialog is answered with the script file.
+    void Answer(bool discard) {
+        m_boxes.respond = [this, discard](QDialog* d) {
+            if (auto* files = qobject_cast<QFileDialog*>(d)) {
+                files->selectFile(m_script);
+                d->accept();  // QFileDialog::accept, reached through the public base
+                return;
+            }
+            auto* button = d->findChild<QPushButton*>(discard ? "yesButton" : "noButton");
+            if (button != nullptr) {
+                button->click();
+            } else {
+                d->accept();
+            }
+        };
+    }
+    int Questions() const {
+        return static_cast<int>(std::count_if(m_boxes.seen.begin(), m_boxes.seen.end(),
+                                              [](const auto& s) { return s.className == "QMessageBox"; }));
+    }
+    QString m_script;
+};
+
+struct DiscardCase {
+    const char* name;
+    std::function<void(MainDialog&)> act;
+    // Whether the action went ahead; it is then undone so the next step starts alike.
+    std::function<bool(MainDialog&)> went;
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+bool EndedTheWindow(MainDialog& d) {
+    return !d.isVisible();
+}
+
+bool StartedARead(MainDialog& d) {
+    if (!d.Controller().OperationRunning()) {
+        return false;
+    }
+    d.Controller().Interrupt();
+    return QTest::qWaitFor([&] { return !d.Controller().OperationRunning(); }, 10000);
+}
+
+bool OpenedTheFile(MainDialog& d) {
+    QCoreApplication::sendPostedEvents();
+    return d.Controller().LastReport().operation == Operation::OpenFile &&
+           d.Controller().LastReport().outcome == Outcome::Done;
+}
+
+const DiscardCase kDiscardCases[] = {
+    {"Escape", [](MainDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, EndedTheWindow},
+    {"Exit", [](MainDialog& d) { QTest::mouseClick(d.findChild<QWidget*>("ctl_1021"), Qt::LeftButton); },
+     EndedTheWindow},
+    {"Close", [](MainDialog& d) { d.close(); }, EndedTheWindow},
+    {"Receive", [](MainDialog& d) { QTest::mouseClick(d.findChild<QWidget*>("ctl_1023"), Qt::LeftButton); },
+     StartedARead},
+    {"Open", [](MainDialog& d) { QTest::mouseClick(d.findChild<QWidget*>("ctl_1024"), Qt::LeftButton); },
+     OpenedTheFile},
+};
+
+class MainDialogDiscard : public MainDialogDiscardTest, public testing::WithParamInterface<DiscardCase> {};
+
+TEST_P(MainDialogDiscard, AsksOnlyWhenEditsWouldBeLostAndObeysTheAnswer) {
+    const DiscardCase& c = GetParam();
+    Open(1);
+    m_script = m_dir.filePath("config.txt");
+    ProfileDocument script;
+    script.WriteString(kParaSection, "33", "\"01\"");
+    ASSERT_TRUE(script.Save(m_script.toStdString()));
+
+    EditAField();
+    Answer(false);
+    c.act(*m_dialog);
+    ASSERT_EQ(Questions(), 1);
+    const auto question = std::find_if(m_boxes.seen.begin(), m_boxes.seen.end(),
+                                       [](const auto& seen) { return seen.className == "QMessageBox"; });
+    EXPECT_THAT(question->text, testing::HasSubstr(std::string(texts::kDiscardEditsQuestion.en)));
+    EXPECT_EQ(question->title, "OXT Manager");
+    EXPECT_FALSE(c.went(*m_dialog)) << "kept: nothing happened";
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->Controller().HasUnsavedEdits());
+
+    Answer(true);
+    c.act(*m_dialog);
+    EXPECT_EQ(Questions(), 2);
+    EXPECT_TRUE(c.went(*m_dialog)) << "discarded: the action went ahead";
+}
+
+TEST_P(MainDialogDiscard, NoQuestionWhenNothingWouldBeLost) {
+    const DiscardCase& c = GetParam();
+    Open(1);
+    m_script = m_dir.filePath("config.txt");
+    ProfileDocument script;
+    script.WriteString(kParaSection, "33", "\"01\"");
+    ASSERT_TRUE(script.Save(m_script.toStdString()));
+    Answer(false);
+    c.act(*m_dialog);
+    EXPECT_TRUE(c.went(*m_dialog));
+    EXPECT_EQ(Questions(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MainDialogDiscard, testing::ValuesIn(kDiscardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MainDialogDiscardLanguage : public MainDialogDiscardTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MainDialogDiscardLanguage, TheQuestionSpeaksTheOperatorsLanguageAndDefaultsToKeeping) {
+    const int language = GetParam();
+    {
+        Open(language);
+        EditAField();
+        QString yes, no;
+        bool noIsDefault = false;
+        m_boxes.respond = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            yes = box->findChild<QPushButton*>("yesButton")->text();
+            auto* keep = box->findChild<QPushButton*>("noButton");
+            no = keep->text();
+            noIsDefault = box->defaultButton() == keep && box->escapeButton() == keep;
+            QTest::keyClick(box, Qt::Key_Escape);
+        };
+        m_dialog->Controller().OnExit();
+        ASSERT_EQ(Questions(), 1) << language;
+        EXPECT_THAT(m_boxes.seen[0].text,
+                    testing::HasSubstr(std::string(texts::kDiscardEditsQuestion(language))));
+        EXPECT_EQ(yes.toStdString(), texts::kDiscardEditsYes(language));
+        EXPECT_EQ(no.toStdString(), texts::kDiscardEditsNo(language));
+        EXPECT_TRUE(noIsDefault) << "a slip of Return or Escape keeps the edits";
+        EXPECT_TRUE(m_dialog->isVisible()) << "Escape on the question keeps the window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainDialogDiscardLanguage, testing::Values(1, 2, 3));
 
 TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
     Open(1);

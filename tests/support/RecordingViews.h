@@ -74,6 +74,8 @@ class RecordingMainView : public MainWindowView {
     int progressValue = 0, progressTotal = 0;
     std::vector<RecordedBox> boxes;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<std::string> questions;  // every yes-or-no question, in order
+    bool answerYes = true;
     std::optional<std::string> nextPath;
     // Texts the password dialog tries in turn (each offered to accept); nothing left: Cancel.
     std::vector<std::string> passwordAttempts;
@@ -117,6 +119,10 @@ class RecordingMainView : public MainWindowView {
             onBox(boxes.back());
         }
         return 1;
+    }
+    bool AskYesNo(std::string_view question, std::string_view, std::string_view) override {
+        questions.emplace_back(question);
+        return answerYes;
     }
     std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override {
         fileDialogs.push_back(request);
