@@ -69,6 +69,13 @@ void MainWindow::OnInitDialog() {
     for (const texts::ActionCaption& action : texts::kActionCaptions) {
         m_view.SetActionCaption(action.controlId, action.caption(language));
     }
+    for (const texts::ActionHint& hint : texts::kActionHints) {
+        std::string tip(hint.tip(language));
+        if (!hint.key.empty()) {
+            tip += " (" + std::string(hint.key) + ")";
+        }
+        m_view.SetActionToolTip(hint.controlId, tip);
+    }
     m_highlighted = 0;
     m_view.SetPageButtonHighlighted(0, true);
     ShowPageIndex(0);

@@ -39,6 +39,7 @@ class MainWindowView {
     virtual void SetPageButtonHighlighted(int index, bool highlighted) = 0;
     // controlId is one of texts::kTransmitButton ... texts::kExitButton.
     virtual void SetActionCaption(int controlId, std::string_view caption) = 0;
+    virtual void SetActionToolTip(int controlId, std::string_view tip) = 0;
 
     // Hides the visible page and shows the page at this index of the page table.
     virtual void ShowPage(int index) = 0;

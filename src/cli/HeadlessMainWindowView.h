@@ -34,6 +34,7 @@ class HeadlessMainWindowView final : public MainWindowView {
     void SetPageButtonCaption(int /*index*/, std::string_view /*caption*/) override {}
     void SetPageButtonHighlighted(int /*index*/, bool /*highlighted*/) override {}
     void SetActionCaption(int /*controlId*/, std::string_view /*caption*/) override {}
+    void SetActionToolTip(int /*controlId*/, std::string_view /*tip*/) override {}
     void ShowPage(int index) override { m_listener.OnPageShown(index); }
     void SetPageTitle(std::string_view /*title*/) override {}
     void SetControlsEnabled(bool enabled) override { m_listener.OnControlsEnabled(enabled); }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,6 +126,17 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
 
     m_wait = new WaitWindow(this);
 
+    // The action keys press their button, so a locked (disabled) button ignores its key as well.
+    for (const auto& hint : texts::kActionHints) {
+        if (hint.key.empty()) {
+            continue;
+        }
+        // A shortcut rather than an action: the window's actions make up its context menu.
+        auto* key = new QShortcut(QKeySequence(ToQt(hint.key), QKeySequence::PortableText), this);
+        key->setObjectName(QStringLiteral("key_%1").arg(hint.controlId));
+        connect(key, &QShortcut::activated, m_actions.at(hint.controlId), &QAbstractButton::click);
+    }
+
     // The window's own menu entry of the design has no counterpart here: About sits in the context menu.
     auto* about = new QAction(ToQt(texts::kAboutMenuItem), this);
     about->setObjectName(QStringLiteral("aboutAction"));
@@ -150,6 +162,20 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     }
     m_window->SetPages(pages);
     m_window->OnInitDialog();
+
+    // Tab follows the eye: the page bar, the visible page's fields (hidden pages are skipped), the
+    // action buttons.
+    std::vector<QWidget*> chain(m_pageButtons.begin(), m_pageButtons.end());
+    for (PageView* view : m_views) {
+        const std::vector<QWidget*> fields = view->FocusChain();
+        chain.insert(chain.end(), fields.begin(), fields.end());
+    }
+    for (const auto& action : texts::kActionCaptions) {
+        chain.push_back(m_actions.at(action.controlId));
+    }
+    for (size_t i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
+    }
     resize(980, 640);
 }
 
@@ -213,6 +239,12 @@ void MainDialog::SetPageButtonHighlighted(int index, bool highlighted) {
 void MainDialog::SetActionCaption(int controlId, std::string_view caption) {
     if (auto it = m_actions.find(controlId); it != m_actions.end()) {
         it->second->setText(ToQt(caption));
+    }
+}
+
+void MainDialog::SetActionToolTip(int controlId, std::string_view tip) {
+    if (auto it = m_actions.find(controlId); it != m_actions.end()) {
+        it->second->setToolTip(ToQt(tip));
     }
 }
 

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "pages/PageBase.h"
 #include "widgets/EditValidator.h"
@@ -59,6 +61,10 @@ PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
         if (decl.kind != ControlKind::GroupFrame) {
             m_layout->addWidget(Create(decl), decl.row, decl.column, decl.rowSpan, decl.columnSpan);
         }
+    }
+    const std::vector<QWidget*> chain = FocusChain();
+    for (size_t i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
     }
     // The controls keep their natural sizes in the top left corner; the rest of the page stays free.
     m_layout->setRowStretch(lastRow + 1, 1);
@@ -199,6 +205,25 @@ const PageView::Entry& PageView::At(int id) const {
 template <class W>
 W* PageView::As(int id) const {
     return qobject_cast<W*>(At(id).widget);
+}
+
+std::vector<QWidget*> PageView::FocusChain() const {
+    std::vector<const ControlDecl*> decls;
+    for (const auto& decl : m_template.controls) {
+        if (decl.kind != ControlKind::Static && decl.kind != ControlKind::GroupFrame) {
+            decls.push_back(&decl);
+        }
+    }
+    std::stable_sort(decls.begin(), decls.end(), [](const ControlDecl* a, const ControlDecl* b) {
+        return std::pair(a->row, a->column) < std::pair(b->row, b->column);
+    });
+    std::vector<QWidget*> chain;
+    for (const ControlDecl* decl : decls) {
+        if (QWidget* w = Widget(decl->id)) {
+            chain.push_back(w);
+        }
+    }
+    return chain;
 }
 
 QWidget* PageView::Widget(int id) const {

@@ -36,6 +36,9 @@ class PageView final : public QWidget, public Controls {
     const PageTemplate& Template() const { return m_template; }
     // The widget of a control id, nullptr for an id the template does not declare.
     QWidget* Widget(int id) const;
+    // The controls Tab reaches, in reading order: by row, then by column (labels and frames take no
+    // focus). Templates declare controls in any order, so the chain is set from this, not from creation.
+    std::vector<QWidget*> FocusChain() const;
 
     bool IsChecked(int id) const override;
     void SetChecked(int id, bool checked) override;

@@ -28,6 +28,7 @@
 #include "widgets/StyledButton.h"
 #include "widgets/WaitWindow.h"
 
+#include "FocusWalk.h"
 #include "ModalWatcher.h"
 
 namespace oxt {
@@ -371,6 +372,102 @@ TEST_P(MainDialogDiscardLanguage, TheQuestionSpeaksTheOperatorsLanguageAndDefaul
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainDialogDiscardLanguage, testing::Values(1, 2, 3));
+
+// ---- Keyboard ----
+
+TEST_F(MainDialogTest, TabGoesThroughThePageBarThenThePagesFieldsThenTheActions) {
+    Open(1);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    std::vector<std::string> expected;
+    for (const PageRow& row : PageRows()) {
+        expected.push_back("ctl_" + std::to_string(row.buttonId));
+    }
+    // The Status page: signal level and its Verify, then version and its Verify.
+    for (const char* field : {"ctl_1503", "ctl_1504", "ctl_1506", "ctl_1507"}) {
+        expected.emplace_back(field);
+    }
+    for (const char* action : {"ctl_1022", "ctl_1023", "ctl_1024", "ctl_1020", "ctl_1021"}) {
+        expected.emplace_back(action);
+    }
+    expected.emplace_back("ctl_1384");
+    EXPECT_EQ(test::FocusWalk(Control(1384), static_cast<int>(expected.size()) - 1), expected);
+
+    // Another page: the walk passes through its fields instead, and only those of the visible page.
+    QTest::mouseClick(Control(1378), Qt::LeftButton);
+    const std::vector<QWidget*> volume = m_dialog->View(12).FocusChain();
+    ASSERT_FALSE(volume.empty());
+    const auto walk = test::FocusWalk(Control(1382), 2);
+    EXPECT_EQ(walk[1], volume.front()->objectName().toStdString());
+    EXPECT_NE(walk[1], "ctl_1503");
+}
+
+TEST_F(MainDialogTest, ShortcutsPressTheirActionButtonsUnlessLocked) {
+    Open(1);
+    // The operator presses a key in the window (it is active again after a dialog over it closed).
+    auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        m_dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+        QTest::keyClick(m_dialog.get(), key, modifiers);
+    };
+    m_boxes.respond = [](QDialog* d) { d->reject(); };
+    press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(m_boxes.seen.size(), 1u);
+    EXPECT_EQ(m_boxes.seen[0].title, "Open config file:");
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(m_boxes.seen.size(), 2u);
+    EXPECT_EQ(m_boxes.seen[1].title, "Save config file:");
+
+    press(Qt::Key_F5, Qt::NoModifier);
+    ASSERT_TRUE(m_dialog->Controller().OperationRunning()) << "F5 receives";
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(m_dialog->isVisible()) << "locked while the read runs";
+    m_dialog->Controller().Interrupt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_dialog->Controller().OperationRunning(); }, 10000));
+    EXPECT_EQ(m_dialog->Controller().LastReport().operation, Operation::Receive);
+
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(m_dialog->isVisible()) << "Ctrl+Q exits";
+}
+
+struct TipCase {
+    int language;
+    std::vector<std::string> tips;  // Transmit, Receive, Open, Save, Exit
+};
+
+void PrintTo(const TipCase& c, std::ostream* os) {
+    *os << "language " << c.language;
+}
+
+const TipCase kTipCases[] = {
+    {1,
+     {"Write the settings of every page to the terminal", "Read the terminal's settings into the pages (F5)",
+      "Load the settings from a config file (Ctrl+O)",
+      "Store the settings of the pages in a config file (Ctrl+S)", "Leave the program (Ctrl+Q)"}},
+    {2,
+     {"Gravar as configurações de todas as páginas no terminal",
+      "Ler as configurações do terminal para as páginas (F5)",
+      "Carregar as configurações de um arquivo (Ctrl+O)",
+      "Salvar as configurações das páginas em um arquivo (Ctrl+S)", "Sair do programa (Ctrl+Q)"}},
+    {3,
+     {"Escribir los ajustes de todas las páginas en el terminal",
+      "Leer los ajustes del terminal en las páginas (F5)", "Cargar los ajustes desde un archivo (Ctrl+O)",
+      "Guardar los ajustes de las páginas en un archivo (Ctrl+S)", "Salir del programa (Ctrl+Q)"}},
+};
+
+class MainDialogTips : public MainDialogTest, public testing::WithParamInterface<TipCase> {};
+
+TEST_P(MainDialogTips, ActionButtonsNameWhatTheyDoAndTheirKeysInTheLanguage) {
+    Open(GetParam().language);
+    std::vector<std::string> tips;
+    for (int id : {1022, 1023, 1024, 1020, 1021}) {
+        tips.push_back(Control(id)->toolTip().toStdString());
+    }
+    EXPECT_EQ(tips, GetParam().tips);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainDialogTips, testing::ValuesIn(kTipCases),
+                         [](const auto& info) { return std::to_string(info.param.language); });
 
 TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
     Open(1);

@@ -14,6 +14,8 @@
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"
 
+#include "FocusWalk.h"
+
 namespace oxt {
 namespace {
 
@@ -328,6 +330,17 @@ TEST_F(PageViewOperator, WhatTheOperatorChangesIsAnEditAndNothingElseIs) {
     EXPECT_EQ(edited.count(), 4) << "a cell left as it was";
     model.setData(model.index(0, 1), QStringLiteral("557"), Qt::EditRole);
     EXPECT_EQ(edited.count(), 5) << "a cell";
+}
+
+TEST_F(PageViewOperator, TabVisitsTheFieldsInReadingOrderWhateverTheirDeclaredOrder) {
+    m_view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_view));
+    // The grid is declared last but sits in the first row; Tab leaves it rather than walking its cells.
+    // A group of radio buttons is one stop (the arrows move within it); 32 (hidden) and 33 (disabled)
+    // are passed by.
+    EXPECT_EQ(test::FocusWalk(Get<QWidget>(10), 8),
+              (std::vector<std::string>{"ctl_10", "ctl_70", "ctl_20", "ctl_22", "ctl_30", "ctl_31", "ctl_50",
+                                        "ctl_60", "ctl_10"}));
 }
 
 TEST_F(PageViewOperator, SelectAllAndFocusReachTheEdit) {

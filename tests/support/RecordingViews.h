@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,6 +65,7 @@ class RecordingMainView : public MainWindowView {
     std::vector<std::string> pageCaptions = std::vector<std::string>(15);
     std::vector<bool> highlighted = std::vector<bool>(15, false);
     std::vector<std::pair<int, std::string>> actionCaptions;
+    std::map<int, std::string> actionTips;
     std::vector<int> shownPages;  // every ShowPage, in order
     std::string pageTitle;
     bool controlsEnabled = true;
@@ -95,6 +97,7 @@ class RecordingMainView : public MainWindowView {
     void SetActionCaption(int id, std::string_view c) override {
         actionCaptions.emplace_back(id, std::string(c));
     }
+    void SetActionToolTip(int id, std::string_view t) override { actionTips[id] = t; }
     void ShowPage(int index) override { shownPages.push_back(index); }
     void SetPageTitle(std::string_view t) override { pageTitle = t; }
     void SetControlsEnabled(bool enabled) override {
