@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QString>
 #include <QThread>
 #include <algorithm>
@@ -25,6 +26,10 @@
 
 namespace oxt {
 namespace {
+
+// The workers' shutdown traces are for a developer, not the operator's terminal: off unless asked for
+// with QT_LOGGING_RULES="oxt.threads.debug=true".
+Q_LOGGING_CATEGORY(lcThreads, "oxt.threads", QtInfoMsg)
 
 int ToInt(intptr_t v) {
     return static_cast<int>(v);
@@ -860,11 +865,11 @@ void MainWindow::Shutdown() {
     m_watchdog.stop();
     m_linkTimer.stop();
     const LinkContext::StopResult stopped = m_context.Stop();
-    qDebug(
-        "%s",
+    qCDebug(
+        lcThreads, "%s",
         std::string(stopped.commStopped ? texts::kCommThreadStopped : texts::kCommThreadNotStopped).c_str());
-    qDebug(
-        "%s",
+    qCDebug(
+        lcThreads, "%s",
         std::string(stopped.fifoStopped ? texts::kFifoThreadStopped : texts::kFifoThreadNotStopped).c_str());
     m_context.Port().Close();
     m_context.Port().SetOwner(nullptr);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -9,7 +10,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QLoggingCategory>
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -468,6 +473,79 @@ TEST_P(MainDialogTips, ActionButtonsNameWhatTheyDoAndTheirKeysInTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainDialogTips, testing::ValuesIn(kTipCases),
                          [](const auto& info) { return std::to_string(info.param.language); });
+
+// ---- Quiet ----
+
+// What this process writes to its standard output and error from construction until Stop().
+class OutputCapture {
+  public:
+    OutputCapture() {
+        std::fflush(nullptr);
+        for (int fd : {1, 2}) {
+            Stream& s = m_streams[static_cast<size_t>(fd - 1)];
+            s.file = std::tmpfile();
+            s.saved = ::dup(fd);
+            ::dup2(::fileno(s.file), fd);
+        }
+    }
+    ~OutputCapture() { Stop(); }
+    // Standard output and standard error.
+    std::pair<std::string, std::string> Stop() {
+        std::fflush(nullptr);
+        std::string texts[2];
+        for (int fd : {1, 2}) {
+            Stream& s = m_streams[static_cast<size_t>(fd - 1)];
+            if (s.file == nullptr) {
+                continue;
+            }
+            ::dup2(s.saved, fd);
+            ::close(s.saved);
+            std::rewind(s.file);
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, s.file)) > 0) {
+                texts[fd - 1].append(buffer, n);
+            }
+            std::fclose(s.file);
+            s.file = nullptr;
+        }
+        return {texts[0], texts[1]};
+    }
+
+  private:
+    struct Stream {
+        std::FILE* file = nullptr;
+        int saved = -1;
+    };
+    std::array<Stream, 2> m_streams{};
+};
+
+class MainDialogQuiet : public MainDialogTest, public testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
+};
+
+TEST_P(MainDialogQuiet, AWindowOpenedAndLeftPrintsNothingUnlessADeveloperAsks) {
+    const bool developer = GetParam();
+    if (developer) {
+        QLoggingCategory::setFilterRules(QStringLiteral("oxt.threads.debug=true"));
+    }
+    OutputCapture capture;
+    Open(1);
+    QTest::mouseClick(Control(1021), Qt::LeftButton);
+    m_dialog.reset();
+    const auto [out, err] = capture.Stop();
+    EXPECT_EQ(out, "") << "nothing on standard output";
+    const std::string trace(texts::kCommThreadStopped);
+    if (developer) {
+        EXPECT_THAT(err, testing::HasSubstr(trace)) << "the trace is there for whoever asks";
+    } else {
+        EXPECT_THAT(err, testing::Not(testing::HasSubstr("COMM Thread")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Developer, MainDialogQuiet, testing::Bool(),
+                         [](const auto& info) { return info.param ? "TracesAsked" : "Normal"; });
 
 TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
     Open(1);
