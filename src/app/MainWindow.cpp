@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QString>
 #include <QThread>
 #include <algorithm>
@@ -25,6 +26,10 @@
 
 namespace oxt {
 namespace {
+
+// The workers' shutdown traces are for a developer, not the operator's terminal: off unless asked for
+// with QT_LOGGING_RULES="oxt.threads.debug=true".
+Q_LOGGING_CATEGORY(lcThreads, "oxt.threads", QtInfoMsg)
 
 int ToInt(intptr_t v) {
     return static_cast<int>(v);
@@ -68,6 +73,13 @@ void MainWindow::OnInitDialog() {
     }
     for (const texts::ActionCaption& action : texts::kActionCaptions) {
         m_view.SetActionCaption(action.controlId, action.caption(language));
+    }
+    for (const texts::ActionHint& hint : texts::kActionHints) {
+        std::string tip(hint.tip(language));
+        if (!hint.key.empty()) {
+            tip += " (" + std::string(hint.key) + ")";
+        }
+        m_view.SetActionToolTip(hint.controlId, tip);
     }
     m_highlighted = 0;
     m_view.SetPageButtonHighlighted(0, true);
@@ -174,10 +186,12 @@ void MainWindow::SaveAllPages() {
     for (PageBase* page : m_pages) {
         page->SaveToStore();
     }
+    m_editsTaken = m_edits;
 }
 
 void MainWindow::ReloadPages() {
     if (m_singlePage) {
+        // The other pages keep what they hold, edits included.
         if (!m_pages.empty()) {
             m_pages.front()->LoadFromStore();
         }
@@ -187,6 +201,20 @@ void MainWindow::ReloadPages() {
     for (PageBase* page : m_pages) {
         page->LoadFromStore();
     }
+    m_editsClean = m_edits;
+}
+
+void MainWindow::OnPageEdited() {
+    ++m_edits;
+}
+
+bool MainWindow::MayDiscardEdits() {
+    if (!HasUnsavedEdits()) {
+        return true;
+    }
+    const int language = Language();
+    return m_view.AskYesNo(texts::kDiscardEditsQuestion(language), texts::kDiscardEditsYes(language),
+                           texts::kDiscardEditsNo(language));
 }
 
 // ---- Window state ----
@@ -282,6 +310,9 @@ ReadLists& MainWindow::ReadRequest() {
 void MainWindow::OnReceive() {
     if (m_portInUse || m_context.CommBusy()) {
         return;  // the read lists belong to the task that runs
+    }
+    if (!MayDiscardEdits()) {
+        return;
     }
     BeginOperation(Operation::Receive);
     if (!OpenPort()) {
@@ -685,6 +716,9 @@ void MainWindow::OnWriteSuccess(WriteStage stage) {
         case WriteStage::StoringAtCommands:
             ShowStatus(texts::kSaveAtSuccess(language), true);
             m_store.loaded = false;
+            if (m_operation == Operation::Transmit) {
+                m_editsClean = m_editsTaken;  // a page's own write takes only that page's command
+            }
             HideWaitWindow();
             Lock(false);
             m_portInUse = false;
@@ -742,7 +776,7 @@ void MainWindow::OnOpen() {
     request.initialFolder = m_context.ProgramFolder();
     request.mustExist = true;
     const auto path = m_view.AskOpenPath(request);
-    if (!path) {
+    if (!path || !MayDiscardEdits()) {
         return;
     }
     m_chosenPath = *path;
@@ -800,6 +834,7 @@ void MainWindow::OnExportFile() {
         text = Format(texts::kExportedScript, FileNamePart(m_chosenPath).c_str());
         ShowStatus(text, true);
         m_store.loaded = false;
+        m_editsClean = m_editsTaken;
     } else {
         if (QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
             ShowStatus(texts::kScriptCantDelete, false);
@@ -821,7 +856,7 @@ bool MainWindow::CanClose() const {
 }
 
 void MainWindow::OnExit() {
-    if (CanClose()) {
+    if (CanClose() && MayDiscardEdits()) {
         m_view.Close();
     }
 }
@@ -834,11 +869,11 @@ void MainWindow::Shutdown() {
     m_watchdog.stop();
     m_linkTimer.stop();
     const LinkContext::StopResult stopped = m_context.Stop();
-    qDebug(
-        "%s",
+    qCDebug(
+        lcThreads, "%s",
         std::string(stopped.commStopped ? texts::kCommThreadStopped : texts::kCommThreadNotStopped).c_str());
-    qDebug(
-        "%s",
+    qCDebug(
+        lcThreads, "%s",
         std::string(stopped.fifoStopped ? texts::kFifoThreadStopped : texts::kFifoThreadNotStopped).c_str());
     m_context.Port().Close();
     m_context.Port().SetOwner(nullptr);

@@ -39,8 +39,13 @@ class MainWindow final : public MessageTarget, public PageHost {
     void OnReceive();
     void OnOpen();
     void OnSave();
-    // Exit button: ends the dialog unless a task runs.
+    // Exit button, Escape and closing the window: ends the dialog unless a task runs or the operator
+    // keeps the edits a question offered to discard.
     void OnExit();
+    // The operator changed a field on a page.
+    void OnPageEdited();
+    // Edits on the pages that no Save or Transmit has taken and no Receive or Open has replaced.
+    bool HasUnsavedEdits() const { return m_edits != m_editsClean; }
     // Closing the window: allowed unless a task runs.
     bool CanClose() const;
     // The window is going away: both workers are stopped (once).
@@ -100,6 +105,8 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool AllPagesPass();
     void SaveAllPages();
     void ReloadPages();
+    // True when nothing would be lost, or the operator agreed to discard the unsaved edits.
+    bool MayDiscardEdits();
 
     // The operation's one report: begun when the operator starts it, ended exactly once.
     void BeginOperation(Operation operation);
@@ -149,6 +156,11 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_waitShown = false;
     bool m_shutDown = false;
     std::string m_chosenPath;
+    // Edits counted as the operator makes them: the pages are clean while the count equals the one
+    // of the last Receive or Open, or the one a successful Save or Transmit took.
+    unsigned m_edits = 0;
+    unsigned m_editsClean = 0;
+    unsigned m_editsTaken = 0;  // the count when the pages last went into the store
 
     std::optional<Operation> m_operation;
     int m_operationPage = -1;  // the page the running operation brought up

@@ -39,6 +39,7 @@ class MainWindowView {
     virtual void SetPageButtonHighlighted(int index, bool highlighted) = 0;
     // controlId is one of texts::kTransmitButton ... texts::kExitButton.
     virtual void SetActionCaption(int controlId, std::string_view caption) = 0;
+    virtual void SetActionToolTip(int controlId, std::string_view tip) = 0;
 
     // Hides the visible page and shows the page at this index of the page table.
     virtual void ShowPage(int index) = 0;
@@ -56,6 +57,10 @@ class MainWindowView {
 
     // The program's own message box (type 16 error, 32 question, 128 user icon); returns when dismissed.
     virtual int MessageBox(std::string_view text, std::string_view title, int type) = 0;
+
+    // A question with two answers: true when the operator chose `yes`. A view with no operator in front
+    // of it answers as its caller needs.
+    virtual bool AskYesNo(std::string_view question, std::string_view yes, std::string_view no) = 0;
 
     // The script file dialogs: the chosen path, or nothing on Cancel.
     virtual std::optional<std::string> AskOpenPath(const FileDialogRequest& request) = 0;

@@ -91,6 +91,42 @@ inline constexpr std::array<ActionCaption, 5> kActionCaptions = {{
     {kExitButton, {"Exit", "Sair", "Salir"}},
 }};
 
+// Ours: what each action button does, shown as its tooltip together with its key (none for Transmit,
+// which no slip of a key should start).
+struct ActionHint {
+    int controlId;
+    std::string_view key;  // in QKeySequence's portable form
+    LocalText tip;
+};
+inline constexpr std::array<ActionHint, 5> kActionHints = {{
+    {kTransmitButton,
+     "",
+     {"Write the settings of every page to the terminal",
+      "Gravar as configurações de todas as páginas no terminal",
+      "Escribir los ajustes de todas las páginas en el terminal"}},
+    {kReceiveButton,
+     "F5",
+     {"Read the terminal's settings into the pages", "Ler as configurações do terminal para as páginas",
+      "Leer los ajustes del terminal en las páginas"}},
+    {kOpenButton,
+     "Ctrl+O",
+     {"Load the settings from a config file", "Carregar as configurações de um arquivo",
+      "Cargar los ajustes desde un archivo"}},
+    {kSaveButton,
+     "Ctrl+S",
+     {"Store the settings of the pages in a config file", "Salvar as configurações das páginas em um arquivo",
+      "Guardar los ajustes de las páginas en un archivo"}},
+    {kExitButton, "Ctrl+Q", {"Leave the program", "Sair do programa", "Salir del programa"}},
+}};
+
+// Ours: asked before Exit, closing, Open or Receive would throw away edits that no Save or Transmit took.
+inline constexpr LocalText kDiscardEditsQuestion{
+    "The pages hold changes that have been neither saved nor transmitted. Discard them?",
+    "As páginas têm alterações que não foram salvas nem enviadas. Descartar as alterações?",
+    "Las páginas tienen cambios que no se han guardado ni enviado. ¿Descartar los cambios?"};
+inline constexpr LocalText kDiscardEditsYes{"Discard", "Descartar", "Descartar"};
+inline constexpr LocalText kDiscardEditsNo{"Keep", "Manter", "Conservar"};
+
 // ---- Main window: About box ----
 
 inline constexpr std::string_view kAboutMenuItem = "About(&A)...";

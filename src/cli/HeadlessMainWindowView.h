@@ -34,6 +34,7 @@ class HeadlessMainWindowView final : public MainWindowView {
     void SetPageButtonCaption(int /*index*/, std::string_view /*caption*/) override {}
     void SetPageButtonHighlighted(int /*index*/, bool /*highlighted*/) override {}
     void SetActionCaption(int /*controlId*/, std::string_view /*caption*/) override {}
+    void SetActionToolTip(int /*controlId*/, std::string_view /*tip*/) override {}
     void ShowPage(int index) override { m_listener.OnPageShown(index); }
     void SetPageTitle(std::string_view /*title*/) override {}
     void SetControlsEnabled(bool enabled) override { m_listener.OnControlsEnabled(enabled); }
@@ -44,6 +45,11 @@ class HeadlessMainWindowView final : public MainWindowView {
     void SetWaitProgress(int value, int total) override;
 
     int MessageBox(std::string_view text, std::string_view title, int type) override;
+
+    // Nobody edits pages here, so no edit can be lost: a question is answered yes.
+    bool AskYesNo(std::string_view /*question*/, std::string_view /*yes*/, std::string_view /*no*/) override {
+        return true;
+    }
 
     std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override;
     std::optional<std::string> AskSavePath(const FileDialogRequest& request) override;

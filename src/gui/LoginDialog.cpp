@@ -79,6 +79,13 @@ LoginDialog::LoginDialog(LinkContext& context, const AppSettings& saved,
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Tab follows the eye, top to bottom, then the buttons (the widgets were made in another order).
+    setTabOrder(m_port, m_baud);
+    setTabOrder(m_baud, m_password);
+    setTabOrder(m_password, m_language);
+    setTabOrder(m_language, m_ok);
+    setTabOrder(m_ok, m_cancel);
+
     m_controller = std::make_unique<LoginController>(context, *this, saved, std::move(friendlyNames));
     connect(m_ok, &QAbstractButton::clicked, this, [this] { m_controller->OnOk(); });
     connect(m_cancel, &QAbstractButton::clicked, this, &LoginDialog::reject);

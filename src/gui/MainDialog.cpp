@@ -7,6 +7,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,6 +128,17 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
 
     m_wait = new WaitWindow(this);
 
+    // The action keys press their button, so a locked (disabled) button ignores its key as well.
+    for (const auto& hint : texts::kActionHints) {
+        if (hint.key.empty()) {
+            continue;
+        }
+        // A shortcut rather than an action: the window's actions make up its context menu.
+        auto* key = new QShortcut(QKeySequence(ToQt(hint.key), QKeySequence::PortableText), this);
+        key->setObjectName(QStringLiteral("key_%1").arg(hint.controlId));
+        connect(key, &QShortcut::activated, m_actions.at(hint.controlId), &QAbstractButton::click);
+    }
+
     // The window's own menu entry of the design has no counterpart here: About sits in the context menu.
     auto* about = new QAction(ToQt(texts::kAboutMenuItem), this);
     about->setObjectName(QStringLiteral("aboutAction"));
@@ -140,6 +154,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
         auto* view = new PageView(entry.templateOf(), m_stack);
         m_pages.push_back(entry.create(*m_window, *view));
         view->Attach(m_pages.back().get());
+        connect(view, &PageView::Edited, this, [this] { m_window->OnPageEdited(); });
         m_views.push_back(view);
         m_stack->addWidget(view);
         pages.push_back(m_pages.back().get());
@@ -149,6 +164,20 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     }
     m_window->SetPages(pages);
     m_window->OnInitDialog();
+
+    // Tab follows the eye: the page bar, the visible page's fields (hidden pages are skipped), the
+    // action buttons.
+    std::vector<QWidget*> chain(m_pageButtons.begin(), m_pageButtons.end());
+    for (PageView* view : m_views) {
+        const std::vector<QWidget*> fields = view->FocusChain();
+        chain.insert(chain.end(), fields.begin(), fields.end());
+    }
+    for (const auto& action : texts::kActionCaptions) {
+        chain.push_back(m_actions.at(action.controlId));
+    }
+    for (size_t i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
+    }
     resize(980, 640);
 }
 
@@ -226,6 +255,12 @@ void MainDialog::SetActionCaption(int controlId, std::string_view caption) {
     }
 }
 
+void MainDialog::SetActionToolTip(int controlId, std::string_view tip) {
+    if (auto it = m_actions.find(controlId); it != m_actions.end()) {
+        it->second->setToolTip(ToQt(tip));
+    }
+}
+
 void MainDialog::ShowPage(int index) {
     if (index >= 0 && index < m_stack->count()) {
         m_stack->setCurrentIndex(index);
@@ -263,6 +298,21 @@ void MainDialog::SetWaitProgress(int value, int total) {
 
 int MainDialog::MessageBox(std::string_view text, std::string_view title, int type) {
     return oxt::MessageBox::Show(this, text, title, type);
+}
+
+bool MainDialog::AskYesNo(std::string_view question, std::string_view yes, std::string_view no) {
+    QMessageBox box(QMessageBox::Question, ToQt(texts::kBoxTitle), ToQt(question), QMessageBox::NoButton,
+                    this);
+    box.setObjectName(QStringLiteral("questionBox"));
+    QPushButton* yesButton = box.addButton(ToQt(yes), QMessageBox::YesRole);
+    QPushButton* noButton = box.addButton(ToQt(no), QMessageBox::NoRole);
+    yesButton->setObjectName(QStringLiteral("yesButton"));
+    noButton->setObjectName(QStringLiteral("noButton"));
+    // A slip of Return or Escape keeps what would be lost.
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }
 
 std::optional<std::string> MainDialog::AskOpenPath(const FileDialogRequest& request) {

@@ -25,7 +25,8 @@ class WaitWindow;
 // The main window's widgets: the page bar, the frame with the visible page under its bold title, the
 // five action buttons, the wait window and the About box. The MainWindow controller decides what they
 // show; the fifteen pages live here, each on a PageView built from its template. Return never closes
-// the window; Escape and closing ask the controller, which refuses while a task runs.
+// the window; Escape and closing ask the controller, which refuses while a task runs and asks before
+// discarding edits no Save or Transmit has taken.
 class MainDialog final : public QDialog, public MainWindowView {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     void SetPageButtonCaption(int index, std::string_view caption) override;
     void SetPageButtonHighlighted(int index, bool highlighted) override;
     void SetActionCaption(int controlId, std::string_view caption) override;
+    void SetActionToolTip(int controlId, std::string_view tip) override;
     void ShowPage(int index) override;
     void SetPageTitle(std::string_view title) override;
     void SetControlsEnabled(bool enabled) override;
@@ -53,6 +55,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     void SetWaitText(std::string_view text) override;
     void SetWaitProgress(int value, int total) override;
     int MessageBox(std::string_view text, std::string_view title, int type) override;
+    bool AskYesNo(std::string_view question, std::string_view yes, std::string_view no) override;
     std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override;
     std::optional<std::string> AskSavePath(const FileDialogRequest& request) override;
     std::optional<std::string> AskPassword(std::string_view prompt, int maxLength,

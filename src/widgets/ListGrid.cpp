@@ -16,6 +16,8 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridMo
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab moves on to the page's next field, as everywhere else; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     // Fixed row heights: no per-row measuring when hundreds of rows arrive.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -36,7 +36,12 @@ bool ListGridModel::setData(const QModelIndex& index, const QVariant& value, int
         !Contains(index.row(), index.column())) {
         return false;
     }
-    SetCell(index.row(), index.column(), value.toString());
+    const QString text = value.toString();
+    const bool changed = text != Cell(index.row(), index.column());
+    SetCell(index.row(), index.column(), text);
+    if (changed) {
+        emit CellEdited(index.row(), index.column());
+    }
     return true;
 }
 

@@ -36,6 +36,10 @@ class ListGridModel final : public QAbstractTableModel {
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
 
+  signals:
+    // The operator changed a cell's text in place (not raised by SetCell).
+    void CellEdited(int row, int column);
+
   private:
     bool Contains(int row, int column) const;
 

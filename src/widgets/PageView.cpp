@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "pages/PageBase.h"
 #include "widgets/EditValidator.h"
@@ -85,6 +86,10 @@ PageView::PageView(const PageTemplate& pageTemplate, QWidget* parent)
                                 decl.columnSpan);
         }
     }
+    const std::vector<QWidget*> chain = FocusChain();
+    for (size_t i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
+    }
     for (const auto& decl : pageTemplate.controls) {
         if (decl.kind == ControlKind::Static && decl.buddy != 0) {
             auto* label = static_cast<QLabel*>(Widget(decl.id));
@@ -120,7 +125,10 @@ QWidget* PageView::Create(const ControlDecl& decl) {
     switch (decl.kind) {
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(caption, this);
-            connect(box, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+            connect(box, &QAbstractButton::clicked, this, [this, id] {
+                emit Edited();
+                Clicked(id);
+            });
             w = box;
             break;
         }
@@ -136,7 +144,10 @@ QWidget* PageView::Create(const ControlDecl& decl) {
                 }
                 group->addButton(radio);
             }
-            connect(radio, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+            connect(radio, &QAbstractButton::clicked, this, [this, id] {
+                emit Edited();
+                Clicked(id);
+            });
             w = radio;
             break;
         }
@@ -148,7 +159,10 @@ QWidget* PageView::Create(const ControlDecl& decl) {
             if (decl.digitsOnly || decl.maxLength > 0) {
                 edit->setValidator(new EditValidator(edit, decl.digitsOnly, decl.maxLength));
             }
-            connect(edit, &QLineEdit::textEdited, this, [this, id] { TextChanged(id); });
+            connect(edit, &QLineEdit::textEdited, this, [this, id] {
+                emit Edited();
+                TextChanged(id);
+            });
             w = edit;
             break;
         }
@@ -167,13 +181,17 @@ QWidget* PageView::Create(const ControlDecl& decl) {
         case ControlKind::DropDown: {
             auto* combo = new QComboBox(this);
             combo->setMinimumContentsLength(4);
-            connect(combo, &QComboBox::activated, this, [this, id] { TextChanged(id); });
+            connect(combo, &QComboBox::activated, this, [this, id] {
+                emit Edited();
+                TextChanged(id);
+            });
             w = combo;
             break;
         }
         case ControlKind::ListGrid: {
             auto* grid = new ListGrid(this);
             grid->SetColumns(decl.columns);
+            connect(&grid->Model(), &ListGridModel::CellEdited, this, &PageView::Edited);
             w = grid;
             break;
         }
@@ -234,6 +252,25 @@ const PageView::Entry& PageView::At(int id) const {
 template <class W>
 W* PageView::As(int id) const {
     return qobject_cast<W*>(At(id).widget);
+}
+
+std::vector<QWidget*> PageView::FocusChain() const {
+    std::vector<const ControlDecl*> decls;
+    for (const auto& decl : m_template.controls) {
+        if (decl.kind != ControlKind::Static && decl.kind != ControlKind::GroupFrame) {
+            decls.push_back(&decl);
+        }
+    }
+    std::stable_sort(decls.begin(), decls.end(), [](const ControlDecl* a, const ControlDecl* b) {
+        return std::pair(a->row, a->column) < std::pair(b->row, b->column);
+    });
+    std::vector<QWidget*> chain;
+    for (const ControlDecl* decl : decls) {
+        if (QWidget* w = Widget(decl->id)) {
+            chain.push_back(w);
+        }
+    }
+    return chain;
 }
 
 QWidget* PageView::Widget(int id) const {

@@ -36,6 +36,9 @@ class PageView final : public QWidget, public Controls {
     const PageTemplate& Template() const { return m_template; }
     // The widget of a control id, nullptr for an id the template does not declare.
     QWidget* Widget(int id) const;
+    // The controls Tab reaches, in reading order: by row, then by column (labels and frames take no
+    // focus). Templates declare controls in any order, so the chain is set from this, not from creation.
+    std::vector<QWidget*> FocusChain() const;
 
     bool IsChecked(int id) const override;
     void SetChecked(int id, bool checked) override;
@@ -62,6 +65,11 @@ class PageView final : public QWidget, public Controls {
     void SetCell(int id, int row, int column, std::string_view text) override;
     void SelectRow(int id, int row) override;
     int SelectedRow(int id) const override;
+
+  signals:
+    // The operator changed what the page holds: a check, a choice, a text or a grid cell. Commands
+    // (styled buttons) and what the program sets through Controls do not count.
+    void Edited();
 
   protected:
     bool event(QEvent* e) override;

@@ -12,6 +12,7 @@
 #include "link/LinkContext.h"
 #include "support/SimProcess.h"
 
+#include "FocusWalk.h"
 #include "ModalWatcher.h"
 
 namespace oxt {
@@ -120,6 +121,15 @@ TEST_F(LoginDialogTest, LogsInToTheSimulatedTerminalAfterARefusal) {
     EXPECT_EQ(m_dialog->Controller().PortName(), sim.PtyPath());
     EXPECT_EQ(m_dialog->Controller().LanguageCode(), "2");
     EXPECT_EQ(m_boxes.seen.size(), 1u);
+}
+
+TEST_F(LoginDialogTest, TabGoesFromPortToBaudPasswordLanguageOkAndCancel) {
+    Open(AppSettings{});
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    EXPECT_EQ(test::FocusWalk(Control<QWidget>(LoginView::kPortList), 6),
+              (std::vector<std::string>{"ctl_1007", "ctl_1008", "ctl_1455", "ctl_1009", "ctl_1", "ctl_2",
+                                        "ctl_1007"}));
 }
 
 }  // namespace

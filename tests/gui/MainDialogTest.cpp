@@ -1,24 +1,39 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
+#include "app/ShellTexts.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
 #include "pages/ForbidsOutgoingPage.h"
+#include "params/ParameterFile.h"
+#include "platform/ProfileDocument.h"
 #include "support/PtyPair.h"
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"
 #include "widgets/StyledButton.h"
 #include "widgets/WaitWindow.h"
 
+#include "FocusWalk.h"
 #include "ModalWatcher.h"
 
 namespace oxt {
@@ -238,6 +253,325 @@ TEST_F(MainDialogTest, ReturnIsSwallowedAndExitCloses) {
     QTest::mouseClick(Control(1021), Qt::LeftButton);
     EXPECT_FALSE(m_dialog->isVisible());
 }
+
+// ---- Edits are never discarded by a slip ----
+
+class MainDialogDiscardTest : public MainDialogTest {
+  protected:
+    // The operator ticks the first check box of the Volume page.
+    void EditAField() {
+        QTest::mouseClick(Control(1378), Qt::LeftButton);
+        auto* box = m_dialog->View(12).findChild<QCheckBox*>();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_TRUE(m_dialog->Controller().HasUnsavedEdits());
+    }
+    // The operator's answer to the question; a file dialog is answered with the script file.
+    void Answer(bool discard) {
+        m_boxes.respond = [this, discard](QDialog* d) {
+            if (auto* files = qobject_cast<QFileDialog*>(d)) {
+                files->selectFile(m_script);
+                d->accept();  // QFileDialog::accept, reached through the public base
+                return;
+            }
+            auto* button = d->findChild<QPushButton*>(discard ? "yesButton" : "noButton");
+            if (button != nullptr) {
+                button->click();
+            } else {
+                d->accept();
+            }
+        };
+    }
+    int Questions() const {
+        return static_cast<int>(std::count_if(m_boxes.seen.begin(), m_boxes.seen.end(),
+                                              [](const auto& s) { return s.className == "QMessageBox"; }));
+    }
+    QString m_script;
+};
+
+struct DiscardCase {
+    const char* name;
+    std::function<void(MainDialog&)> act;
+    // Whether the action went ahead; it is then undone so the next step starts alike.
+    std::function<bool(MainDialog&)> went;
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+bool EndedTheWindow(MainDialog& d) {
+    return !d.isVisible();
+}
+
+bool StartedARead(MainDialog& d) {
+    if (!d.Controller().OperationRunning()) {
+        return false;
+    }
+    d.Controller().Interrupt();
+    return QTest::qWaitFor([&] { return !d.Controller().OperationRunning(); }, 10000);
+}
+
+bool OpenedTheFile(MainDialog& d) {
+    QCoreApplication::sendPostedEvents();
+    return d.Controller().LastReport().operation == Operation::OpenFile &&
+           d.Controller().LastReport().outcome == Outcome::Done;
+}
+
+const DiscardCase kDiscardCases[] = {
+    {"Escape", [](MainDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, EndedTheWindow},
+    {"Exit", [](MainDialog& d) { QTest::mouseClick(d.findChild<QWidget*>("ctl_1021"), Qt::LeftButton); },
+     EndedTheWindow},
+    {"Close", [](MainDialog& d) { d.close(); }, EndedTheWindow},
+    {"Receive", [](MainDialog& d) { QTest::mouseClick(d.findChild<QWidget*>("ctl_1023"), Qt::LeftButton); },
+     StartedARead},
+    {"Open", [](MainDialog& d) { QTest::mouseClick(d.findChild<QWidget*>("ctl_1024"), Qt::LeftButton); },
+     OpenedTheFile},
+};
+
+class MainDialogDiscard : public MainDialogDiscardTest, public testing::WithParamInterface<DiscardCase> {};
+
+TEST_P(MainDialogDiscard, AsksOnlyWhenEditsWouldBeLostAndObeysTheAnswer) {
+    const DiscardCase& c = GetParam();
+    Open(1);
+    m_script = m_dir.filePath("config.txt");
+    ProfileDocument script;
+    script.WriteString(kParaSection, "33", "\"01\"");
+    ASSERT_TRUE(script.Save(m_script.toStdString()));
+
+    EditAField();
+    Answer(false);
+    c.act(*m_dialog);
+    ASSERT_EQ(Questions(), 1);
+    const auto question = std::find_if(m_boxes.seen.begin(), m_boxes.seen.end(),
+                                       [](const auto& seen) { return seen.className == "QMessageBox"; });
+    EXPECT_THAT(question->text, testing::HasSubstr(std::string(texts::kDiscardEditsQuestion.en)));
+    EXPECT_EQ(question->title, "OXT Manager");
+    EXPECT_FALSE(c.went(*m_dialog)) << "kept: nothing happened";
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->Controller().HasUnsavedEdits());
+
+    Answer(true);
+    c.act(*m_dialog);
+    EXPECT_EQ(Questions(), 2);
+    EXPECT_TRUE(c.went(*m_dialog)) << "discarded: the action went ahead";
+}
+
+TEST_P(MainDialogDiscard, NoQuestionWhenNothingWouldBeLost) {
+    const DiscardCase& c = GetParam();
+    Open(1);
+    m_script = m_dir.filePath("config.txt");
+    ProfileDocument script;
+    script.WriteString(kParaSection, "33", "\"01\"");
+    ASSERT_TRUE(script.Save(m_script.toStdString()));
+    Answer(false);
+    c.act(*m_dialog);
+    EXPECT_TRUE(c.went(*m_dialog));
+    EXPECT_EQ(Questions(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MainDialogDiscard, testing::ValuesIn(kDiscardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MainDialogDiscardLanguage : public MainDialogDiscardTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MainDialogDiscardLanguage, TheQuestionSpeaksTheOperatorsLanguageAndDefaultsToKeeping) {
+    const int language = GetParam();
+    {
+        Open(language);
+        EditAField();
+        QString yes, no;
+        bool noIsDefault = false;
+        m_boxes.respond = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            yes = box->findChild<QPushButton*>("yesButton")->text();
+            auto* keep = box->findChild<QPushButton*>("noButton");
+            no = keep->text();
+            noIsDefault = box->defaultButton() == keep && box->escapeButton() == keep;
+            QTest::keyClick(box, Qt::Key_Escape);
+        };
+        m_dialog->Controller().OnExit();
+        ASSERT_EQ(Questions(), 1) << language;
+        EXPECT_THAT(m_boxes.seen[0].text,
+                    testing::HasSubstr(std::string(texts::kDiscardEditsQuestion(language))));
+        EXPECT_EQ(yes.toStdString(), texts::kDiscardEditsYes(language));
+        EXPECT_EQ(no.toStdString(), texts::kDiscardEditsNo(language));
+        EXPECT_TRUE(noIsDefault) << "a slip of Return or Escape keeps the edits";
+        EXPECT_TRUE(m_dialog->isVisible()) << "Escape on the question keeps the window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainDialogDiscardLanguage, testing::Values(1, 2, 3));
+
+// ---- Keyboard ----
+
+TEST_F(MainDialogTest, TabGoesThroughThePageBarThenThePagesFieldsThenTheActions) {
+    Open(1);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    std::vector<std::string> expected;
+    for (const PageRow& row : PageRows()) {
+        expected.push_back("ctl_" + std::to_string(row.buttonId));
+    }
+    // The Status page: signal level and its Verify, then version and its Verify.
+    for (const char* field : {"ctl_1503", "ctl_1504", "ctl_1506", "ctl_1507"}) {
+        expected.emplace_back(field);
+    }
+    for (const char* action : {"ctl_1022", "ctl_1023", "ctl_1024", "ctl_1020", "ctl_1021"}) {
+        expected.emplace_back(action);
+    }
+    expected.emplace_back("ctl_1384");
+    EXPECT_EQ(test::FocusWalk(Control(1384), static_cast<int>(expected.size()) - 1), expected);
+
+    // Another page: the walk passes through its fields instead, and only those of the visible page.
+    QTest::mouseClick(Control(1378), Qt::LeftButton);
+    const std::vector<QWidget*> volume = m_dialog->View(12).FocusChain();
+    ASSERT_FALSE(volume.empty());
+    const auto walk = test::FocusWalk(Control(1382), 2);
+    EXPECT_EQ(walk[1], volume.front()->objectName().toStdString());
+    EXPECT_NE(walk[1], "ctl_1503");
+}
+
+TEST_F(MainDialogTest, ShortcutsPressTheirActionButtonsUnlessLocked) {
+    Open(1);
+    // The operator presses a key in the window (it is active again after a dialog over it closed).
+    auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        m_dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+        QTest::keyClick(m_dialog.get(), key, modifiers);
+    };
+    m_boxes.respond = [](QDialog* d) { d->reject(); };
+    press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(m_boxes.seen.size(), 1u);
+    EXPECT_EQ(m_boxes.seen[0].title, "Open config file:");
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(m_boxes.seen.size(), 2u);
+    EXPECT_EQ(m_boxes.seen[1].title, "Save config file:");
+
+    press(Qt::Key_F5, Qt::NoModifier);
+    ASSERT_TRUE(m_dialog->Controller().OperationRunning()) << "F5 receives";
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(m_dialog->isVisible()) << "locked while the read runs";
+    m_dialog->Controller().Interrupt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_dialog->Controller().OperationRunning(); }, 10000));
+    EXPECT_EQ(m_dialog->Controller().LastReport().operation, Operation::Receive);
+
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(m_dialog->isVisible()) << "Ctrl+Q exits";
+}
+
+struct TipCase {
+    int language;
+    std::vector<std::string> tips;  // Transmit, Receive, Open, Save, Exit
+};
+
+void PrintTo(const TipCase& c, std::ostream* os) {
+    *os << "language " << c.language;
+}
+
+const TipCase kTipCases[] = {
+    {1,
+     {"Write the settings of every page to the terminal", "Read the terminal's settings into the pages (F5)",
+      "Load the settings from a config file (Ctrl+O)",
+      "Store the settings of the pages in a config file (Ctrl+S)", "Leave the program (Ctrl+Q)"}},
+    {2,
+     {"Gravar as configurações de todas as páginas no terminal",
+      "Ler as configurações do terminal para as páginas (F5)",
+      "Carregar as configurações de um arquivo (Ctrl+O)",
+      "Salvar as configurações das páginas em um arquivo (Ctrl+S)", "Sair do programa (Ctrl+Q)"}},
+    {3,
+     {"Escribir los ajustes de todas las páginas en el terminal",
+      "Leer los ajustes del terminal en las páginas (F5)", "Cargar los ajustes desde un archivo (Ctrl+O)",
+      "Guardar los ajustes de las páginas en un archivo (Ctrl+S)", "Salir del programa (Ctrl+Q)"}},
+};
+
+class MainDialogTips : public MainDialogTest, public testing::WithParamInterface<TipCase> {};
+
+TEST_P(MainDialogTips, ActionButtonsNameWhatTheyDoAndTheirKeysInTheLanguage) {
+    Open(GetParam().language);
+    std::vector<std::string> tips;
+    for (int id : {1022, 1023, 1024, 1020, 1021}) {
+        tips.push_back(Control(id)->toolTip().toStdString());
+    }
+    EXPECT_EQ(tips, GetParam().tips);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainDialogTips, testing::ValuesIn(kTipCases),
+                         [](const auto& info) { return std::to_string(info.param.language); });
+
+// ---- Quiet ----
+
+// What this process writes to its standard output and error from construction until Stop().
+class OutputCapture {
+  public:
+    OutputCapture() {
+        std::fflush(nullptr);
+        for (int fd : {1, 2}) {
+            Stream& s = m_streams[static_cast<size_t>(fd - 1)];
+            s.file = std::tmpfile();
+            s.saved = ::dup(fd);
+            ::dup2(::fileno(s.file), fd);
+        }
+    }
+    ~OutputCapture() { Stop(); }
+    // Standard output and standard error.
+    std::pair<std::string, std::string> Stop() {
+        std::fflush(nullptr);
+        std::string texts[2];
+        for (int fd : {1, 2}) {
+            Stream& s = m_streams[static_cast<size_t>(fd - 1)];
+            if (s.file == nullptr) {
+                continue;
+            }
+            ::dup2(s.saved, fd);
+            ::close(s.saved);
+            std::rewind(s.file);
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, s.file)) > 0) {
+                texts[fd - 1].append(buffer, n);
+            }
+            std::fclose(s.file);
+            s.file = nullptr;
+        }
+        return {texts[0], texts[1]};
+    }
+
+  private:
+    struct Stream {
+        std::FILE* file = nullptr;
+        int saved = -1;
+    };
+    std::array<Stream, 2> m_streams{};
+};
+
+class MainDialogQuiet : public MainDialogTest, public testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
+};
+
+TEST_P(MainDialogQuiet, AWindowOpenedAndLeftPrintsNothingUnlessADeveloperAsks) {
+    const bool developer = GetParam();
+    if (developer) {
+        QLoggingCategory::setFilterRules(QStringLiteral("oxt.threads.debug=true"));
+    }
+    OutputCapture capture;
+    Open(1);
+    QTest::mouseClick(Control(1021), Qt::LeftButton);
+    m_dialog.reset();
+    const auto [out, err] = capture.Stop();
+    EXPECT_EQ(out, "") << "nothing on standard output";
+    const std::string trace(texts::kCommThreadStopped);
+    if (developer) {
+        EXPECT_THAT(err, testing::HasSubstr(trace)) << "the trace is there for whoever asks";
+    } else {
+        EXPECT_THAT(err, testing::Not(testing::HasSubstr("COMM Thread")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Developer, MainDialogQuiet, testing::Bool(),
+                         [](const auto& info) { return info.param ? "TracesAsked" : "Normal"; });
 
 TEST_F(MainDialogTest, AboutBoxNamesProgramVersionAndBuild) {
     Open(1);

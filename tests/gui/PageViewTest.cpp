@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "support/RecordingHost.h"
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"
+
+#include "FocusWalk.h"
 
 namespace oxt {
 namespace {
@@ -297,6 +300,47 @@ TEST_F(PageViewOperator, ChoosingADropDownItemIsAChange) {
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(m_view.GetText(60), "10");
     EXPECT_EQ(m_page.edits, (std::vector<int>{60}));
+}
+
+TEST_F(PageViewOperator, WhatTheOperatorChangesIsAnEditAndNothingElseIs) {
+    QSignalSpy edited(&m_view, &PageView::Edited);
+    // What the program sets, and a command button.
+    m_view.SetChecked(10, true);
+    m_view.SetText(30, "12");
+    m_view.SetItems(60, {"05", "10"});
+    m_view.SetSelection(60, 0);
+    m_view.SetRows(70, {{"0001", "555"}});
+    m_view.SetCell(70, 0, 1, "556");
+    QTest::mouseClick(Get<QWidget>(50), Qt::LeftButton);
+    EXPECT_EQ(edited.count(), 0);
+
+    QTest::mouseClick(Get<QCheckBox>(10), Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_EQ(edited.count(), 1) << "a check box";
+    QTest::mouseClick(Get<QWidget>(21), Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_EQ(edited.count(), 2) << "a radio button";
+    QTest::keyClicks(Get<QLineEdit>(30), "3");
+    EXPECT_EQ(edited.count(), 3) << "a text";
+    auto* combo = Get<QComboBox>(60);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(edited.count(), 4) << "a drop-down choice";
+    // A cell committed by the grid's editor: the same text changes nothing, another one does.
+    auto& model = Get<ListGrid>(70)->Model();
+    model.setData(model.index(0, 1), QStringLiteral("556"), Qt::EditRole);
+    EXPECT_EQ(edited.count(), 4) << "a cell left as it was";
+    model.setData(model.index(0, 1), QStringLiteral("557"), Qt::EditRole);
+    EXPECT_EQ(edited.count(), 5) << "a cell";
+}
+
+TEST_F(PageViewOperator, TabVisitsTheFieldsInReadingOrderWhateverTheirDeclaredOrder) {
+    m_view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_view));
+    // The grid is declared last but sits in the first row; Tab leaves it rather than walking its cells.
+    // A group of radio buttons is one stop (the arrows move within it); 32 (hidden) and 33 (disabled)
+    // are passed by.
+    EXPECT_EQ(test::FocusWalk(Get<QWidget>(10), 8),
+              (std::vector<std::string>{"ctl_10", "ctl_70", "ctl_20", "ctl_22", "ctl_30", "ctl_31", "ctl_50",
+                                        "ctl_60", "ctl_10"}));
 }
 
 TEST_F(PageViewOperator, SelectAllAndFocusReachTheEdit) {

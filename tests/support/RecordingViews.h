@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,6 +65,7 @@ class RecordingMainView : public MainWindowView {
     std::vector<std::string> pageCaptions = std::vector<std::string>(15);
     std::vector<bool> highlighted = std::vector<bool>(15, false);
     std::vector<std::pair<int, std::string>> actionCaptions;
+    std::map<int, std::string> actionTips;
     std::vector<int> shownPages;  // every ShowPage, in order
     std::string pageTitle;
     bool controlsEnabled = true;
@@ -74,6 +76,8 @@ class RecordingMainView : public MainWindowView {
     int progressValue = 0, progressTotal = 0;
     std::vector<RecordedBox> boxes;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<std::string> questions;  // every yes-or-no question, in order
+    bool answerYes = true;
     std::optional<std::string> nextPath;
     // Texts the password dialog tries in turn (each offered to accept); nothing left: Cancel.
     std::vector<std::string> passwordAttempts;
@@ -93,6 +97,7 @@ class RecordingMainView : public MainWindowView {
     void SetActionCaption(int id, std::string_view c) override {
         actionCaptions.emplace_back(id, std::string(c));
     }
+    void SetActionToolTip(int id, std::string_view t) override { actionTips[id] = t; }
     void ShowPage(int index) override { shownPages.push_back(index); }
     void SetPageTitle(std::string_view t) override { pageTitle = t; }
     void SetControlsEnabled(bool enabled) override {
@@ -117,6 +122,10 @@ class RecordingMainView : public MainWindowView {
             onBox(boxes.back());
         }
         return 1;
+    }
+    bool AskYesNo(std::string_view question, std::string_view, std::string_view) override {
+        questions.emplace_back(question);
+        return answerYes;
     }
     std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override {
         fileDialogs.push_back(request);

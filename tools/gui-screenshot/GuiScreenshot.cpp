@@ -6,7 +6,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -59,7 +62,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption passwordFile("password-file", "File whose first line is the password.", "FILE");
     const QCommandLineOption size("size", "Window size: WIDTHxHEIGHT, or \"minimum\" (default: as it opens).",
                                   "SIZE");
-    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size});
+    const QCommandLineOption questionOut(
+        "question-out", "Also save the question asked before unsaved edits are discarded as FILE.", "FILE");
+    const QCommandLineOption tipOut("tip-out", "Also save the Open button's tooltip as FILE.", "FILE");
+    options.addOptions(
+        {port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size, questionOut, tipOut});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -143,6 +150,37 @@ int main(int argc, char** argv) {
         if (!Save(about, options.value(aboutOut))) {
             return 1;
         }
+    }
+    if (options.isSet(questionOut)) {
+        // An edit, then Exit: the question comes up; it is pictured and answered Keep.
+        window.Controller().OnPageEdited();
+        bool saved = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = window.findChild<QMessageBox*>("questionBox");
+            saved = box != nullptr && Save(*box, options.value(questionOut));
+            if (box != nullptr) {
+                box->reject();
+            }
+        });
+        window.Controller().OnExit();
+        if (!saved) {
+            return 1;
+        }
+    }
+    if (options.isSet(tipOut)) {
+        auto* open = window.findChild<QWidget*>("ctl_1024");
+        QToolTip::showText(open->mapToGlobal(open->rect().center()), open->toolTip(), open);
+        WaitFor([] { return false; }, 300);
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QTipLabel") && w->isVisible()) {
+                tip = w;
+            }
+        }
+        if (tip == nullptr || !Save(*tip, options.value(tipOut))) {
+            return 1;
+        }
+        QToolTip::hideText();
     }
     const int index = std::clamp(options.value(page).toInt(), 0, 14);
     window.Controller().OnPageButton(oxt::PageRows()[static_cast<size_t>(index)].buttonId);

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
+#include "app/ShellTexts.h"
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
@@ -737,6 +740,190 @@ TEST_F(MainWindowTest, ExitClosesTheDialogWhenNoTaskRuns) {
     window->OnExit();
     EXPECT_TRUE(view.closed);
 }
+
+// ---- Edits that no Save or Transmit took are never discarded without a question ----
+
+// Each test starts from a fresh window: a Receive leaves the link's worker waiting on the silent
+// pseudo-terminal, and a second read would be refused while it waits.
+class MainWindowEditsTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ProfileDocument script;
+        script.WriteString("PARA", "33", "\"01\"");
+        ASSERT_TRUE(script.Save(Path("in.txt")));
+    }
+    void ReceiveSucceeds() {
+        window->OnReceive();
+        ProfileDocument file;
+        file.WriteString("PARA", "33", "\"01\"");
+        ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+        Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+    }
+    void OpenScript() {
+        view.nextPath = Path("in.txt");
+        window->OnOpen();
+        QCoreApplication::sendPostedEvents();
+    }
+    void SaveTo(const std::string& name) {
+        view.nextPath = Path(name);
+        window->OnSave();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST_F(MainWindowEditsTest, OpenAndSaveThatSucceedLeaveThePagesCleanAndFailuresDoNot) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"a successful Open", [this] { OpenScript(); }, true},
+        {"a successful Save", [this] { SaveTo("saved.txt"); }, true},
+        {"a Save stopped by a page",
+         [this] {
+             pages[4]->accept = false;
+             SaveTo("never.txt");
+             pages[4]->accept = true;
+         },
+         false},
+        {"a Save into a missing folder", [this] { SaveTo("missing/x.txt"); }, false},
+        {"an Open of a file without settings",
+         [this] {
+             QFile f(QString::fromStdString(Path("empty.txt")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             view.nextPath = Path("empty.txt");
+             window->OnOpen();
+             QCoreApplication::sendPostedEvents();
+         },
+         false},
+    };
+    EXPECT_FALSE(window->HasUnsavedEdits()) << "nothing edited yet";
+    for (const Case& c : cases) {
+        window->OnPageEdited();
+        ASSERT_TRUE(window->HasUnsavedEdits());
+        c.run();
+        EXPECT_FALSE(window->OperationRunning()) << c.what;
+        EXPECT_EQ(!window->HasUnsavedEdits(), c.clean) << c.what;
+        view.answerYes = true;
+        OpenScript();  // start the next case clean
+        ASSERT_FALSE(window->HasUnsavedEdits());
+    }
+}
+
+TEST_F(MainWindowEditsTest, AReceiveReplacesTheEditsAndOnlyAWholeTransmitTakesThem) {
+    window->OnPageEdited();
+    ReceiveSucceeds();
+    EXPECT_FALSE(window->HasUnsavedEdits()) << "a Receive";
+
+    window->OnPageEdited();
+    window->OnTransmit();
+    DeliverRefused(3, 1, RefusedWrite{"33", "AT+WPAR=33,01"});
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    EXPECT_TRUE(window->HasUnsavedEdits()) << "a Transmit with a refused item";
+
+    window->OnTransmit();
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    EXPECT_FALSE(window->HasUnsavedEdits()) << "a Transmit";
+
+    window->OnPageEdited();
+    window->OnTransmit();
+    window->OnPageEdited();  // the pages went into the store before this one
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    EXPECT_TRUE(window->HasUnsavedEdits()) << "an edit made while the Transmit ran";
+
+    window->OnTransmit();
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    window->OnPageEdited();
+    window->StartWriteTask();  // a page's own command (Passwords, PIN) writes only what it prepared
+    Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
+    EXPECT_TRUE(window->HasUnsavedEdits()) << "a page's own write";
+}
+
+TEST_F(MainWindowEditsTest, ARefreshOfTheStatusPageKeepsTheOtherPagesEdits) {
+    window->OnPageEdited();
+    ReadLists lists;
+    lists.ids = {"18002"};
+    window->RefreshSinglePage(lists);
+    ProfileDocument file;
+    file.WriteString("PARA", "18002", "\"75\"");
+    ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+    Deliver(WM_READ_PARA_SUCCESS_NOTIFY, 4, 0);
+    EXPECT_EQ(pages[1]->loads, 0);
+    EXPECT_TRUE(window->HasUnsavedEdits());
+    EXPECT_TRUE(view.questions.empty());
+}
+
+// Exit, Receive and Open: each may throw edits away.
+class MainWindowDiscard;
+struct DiscardingAction {
+    const char* name;
+    int language;
+    std::function<void(MainWindowDiscard&)> act;
+    std::function<bool(MainWindowDiscard&)> went;  // whether the action went ahead
+};
+
+class MainWindowDiscard : public MainWindowEditsTest, public testing::WithParamInterface<DiscardingAction> {
+  public:
+    using MainWindowEditsTest::Deliver;
+    using MainWindowEditsTest::OpenScript;
+    using MainWindowEditsTest::view;
+    using MainWindowEditsTest::window;
+};
+
+void PrintTo(const DiscardingAction& a, std::ostream* os) {
+    *os << a.name;
+}
+
+const DiscardingAction kDiscardingActions[] = {
+    {"Exit", kEnglish, [](MainWindowDiscard& d) { d.window->OnExit(); },
+     [](MainWindowDiscard& d) { return std::exchange(d.view.closed, false); }},
+    {"Receive", kPortuguese, [](MainWindowDiscard& d) { d.window->OnReceive(); },
+     [](MainWindowDiscard& d) {
+         const bool went = d.window->OperationRunning();
+         if (went) {
+             d.Deliver(WM_READ_PARA_ERR_NOTIFY, 9, 0);  // ends the read
+         }
+         return went;
+     }},
+    {"Open", kSpanish, [](MainWindowDiscard& d) { d.OpenScript(); },
+     [](MainWindowDiscard& d) {
+         const bool went = !d.view.reports.empty() && d.view.reports.back().operation == Operation::OpenFile;
+         d.view.reports.clear();
+         return went;
+     }},
+};
+
+TEST_P(MainWindowDiscard, GoesAheadWithoutAQuestionWhenNothingWouldBeLost) {
+    const DiscardingAction& a = GetParam();
+    context.SetLanguage(a.language);
+    a.act(*this);
+    EXPECT_TRUE(a.went(*this));
+    EXPECT_TRUE(view.questions.empty());
+}
+
+TEST_P(MainWindowDiscard, AsksInTheOperatorsLanguageAndObeysTheAnswer) {
+    const DiscardingAction& a = GetParam();
+    context.SetLanguage(a.language);
+    window->OnPageEdited();
+
+    view.answerYes = false;
+    a.act(*this);
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0], texts::kDiscardEditsQuestion(a.language));
+    EXPECT_FALSE(a.went(*this)) << "kept: nothing happens";
+    EXPECT_TRUE(window->HasUnsavedEdits());
+
+    view.answerYes = true;
+    a.act(*this);
+    EXPECT_EQ(view.questions.size(), 2u);
+    EXPECT_TRUE(a.went(*this)) << "discarded: the action goes ahead";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MainWindowDiscard, testing::ValuesIn(kDiscardingActions),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Every operation ends with exactly one report, whatever way it ends ----
 
