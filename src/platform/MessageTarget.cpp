@@ -16,10 +16,19 @@ class MessageEvent final : public QEvent {
     Message message;
 };
 
+const QEvent::Type kCallEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class CallEvent final : public QEvent {
+  public:
+    explicit CallEvent(std::function<void()> c) : QEvent(kCallEventType), call(std::move(c)) {}
+    std::function<void()> call;
+};
+
 }  // namespace
 
 MessageTarget::~MessageTarget() {
     QCoreApplication::removePostedEvents(this, kMessageEventType);
+    QCoreApplication::removePostedEvents(this, kCallEventType);
 }
 
 void MessageTarget::Post(Message m) {
@@ -28,10 +37,20 @@ void MessageTarget::Post(Message m) {
     QCoreApplication::postEvent(this, event);
 }
 
+void MessageTarget::PostCall(std::function<void()> call) {
+    auto* event = new CallEvent(std::move(call));
+    OXT_TSAN_RELEASE(event);
+    QCoreApplication::postEvent(this, event);
+}
+
 bool MessageTarget::event(QEvent* e) {
     OXT_TSAN_ACQUIRE(e);
     if (e->type() == kMessageEventType) {
         OnMessage(static_cast<MessageEvent*>(e)->message);
+        return true;
+    }
+    if (e->type() == kCallEventType) {
+        static_cast<CallEvent*>(e)->call();
         return true;
     }
     return QObject::event(e);

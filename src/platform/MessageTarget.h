@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include "platform/Message.h"
 
@@ -19,6 +20,10 @@ class MessageTarget : public QObject {
     void Post(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0) {
         Post(Message{msg, wParam, lParam, {}});
     }
+
+    // Runs the call on the target's thread after every message posted before it has been handled: a
+    // fence for whoever must know that a handler has returned. Safe from any thread.
+    void PostCall(std::function<void()> call);
 
     // Delivers at once on the caller's thread (a sent, not posted, message).
     void Send(Message& m) { OnMessage(m); }

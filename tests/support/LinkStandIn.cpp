@@ -1,8 +1,9 @@
 #include "support/LinkStandIn.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 
 #include "link/CCommThread.h"
 #include "link/SerialPort.h"
@@ -91,8 +92,9 @@ void LinkStandIn::FinishEngineHandler() {
     // The engine tells the window before it closes the port and logs the closing: a check of either
     // waits for the handler to end.
     if (CCommThread* engine = m_context.CommThread()) {
-        QMetaObject::invokeMethod(
-            engine, [] {}, Qt::BlockingQueuedConnection);
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        engine->PostCall([passed] { passed->store(true); });
+        ProcessEventsUntil([&] { return passed->load(); });
     }
 }
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QMetaObject>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -266,9 +267,9 @@ class EngineTest : public ::testing::Test {
         if (!ProcessEventsUntil([&] { return !context.CommBusy() && context.ReadyEvent().IsSet(); })) {
             return false;
         }
-        QMetaObject::invokeMethod(
-            context.CommThread(), [] {}, Qt::BlockingQueuedConnection);
-        return true;
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        context.CommThread()->PostCall([passed] { passed->store(true); });
+        return ProcessEventsUntil([&] { return passed->load(); });
     }
     std::string LogText() const {
         std::ifstream in(context.AtLogPath(), std::ios::binary);

@@ -88,6 +88,27 @@ TEST(WorkerThread, RunsMessagesOnItsOwnThreadAndCallsTheExitHook) {
     EXPECT_TRUE(r.exited);
 }
 
+// A posted call is the fence a caller uses to know that the handlers before it have returned.
+TEST(WorkerThread, APostedCallRunsOnTheWorkerAfterTheMessagesBeforeIt) {
+    Recorder r;
+    WorkerThread t("worker");
+    t.Start(r);
+    for (uint32_t i = 1; i <= 50; ++i) {
+        r.Post(i);
+    }
+    std::atomic<std::size_t> seenByCall{0};
+    std::atomic<Qt::HANDLE> callThread{nullptr};
+    r.PostCall([&] {
+        seenByCall = r.msgs.size();
+        callThread = QThread::currentThreadId();
+    });
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return callThread.load() != nullptr; }));
+    EXPECT_EQ(seenByCall.load(), 50u);
+    EXPECT_EQ(callThread.load(), r.threads.back());
+    t.Quit();
+    EXPECT_TRUE(t.Wait(milliseconds(1000)));
+}
+
 TEST(SyncPrimitives, ManualResetEventStaysSetUntilReset) {
     ManualResetEvent e(false);
     EXPECT_FALSE(e.IsSet());
