@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QThread>
+#include <QTime>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
+#include "pages/StatusPage.h"
 #include "pages/TextChecks.h"
 #include "params/ParameterCatalogue.h"
 #include "params/ParameterFile.h"
@@ -84,6 +86,7 @@ void MainWindow::OnInitDialog() {
     m_highlighted = 0;
     m_view.SetPageButtonHighlighted(0, true);
     ShowPageIndex(0);
+    UpdateStatusLine();
 }
 
 // ---- Pages ----
@@ -145,6 +148,18 @@ void MainWindow::EndOperation(Outcome outcome, std::string text) {
     m_operation.reset();
     m_firstFailure.reset();
     m_interruptPending = false;
+    const int language = Language();
+    m_result = ResultLine(report.operation, report.outcome, language,
+                          QTime::currentTime().toString(QStringLiteral("HH:mm")).toStdString());
+    m_resultTip = report.text;
+    if (report.outcome == Outcome::Done) {
+        if (report.operation == Operation::OpenFile || report.operation == Operation::SaveFile) {
+            m_settingFile = m_chosenPath;
+        } else if (report.operation == Operation::Receive) {
+            m_settingFile.clear();  // the pages now hold the terminal's setting, not a file's
+        }
+    }
+    UpdateStatusLine();
     m_lastReport = report;
     ++m_reports;
     m_view.OnOperationEnded(report);
@@ -206,6 +221,32 @@ void MainWindow::ReloadPages() {
 
 void MainWindow::OnPageEdited() {
     ++m_edits;
+    UpdateStatusLine();
+}
+
+void MainWindow::UpdateStatusLine() {
+    const int language = Language();
+    StatusLine status;
+    status.port = Format(texts::kStatusPort(language), PortName().c_str(), m_context.BaudText().c_str());
+    if (!m_firmware.empty()) {
+        status.firmware = Format(texts::kStatusFirmware(language), m_firmware.c_str());
+    }
+    if (!m_signal.empty()) {
+        status.signal = Format(texts::kStatusSignal(language), m_signal.c_str());
+    }
+    status.file =
+        m_settingFile.empty() ? std::string(texts::kStatusNoFile(language)) : FileNamePart(m_settingFile);
+    status.fileTip = m_settingFile;
+    if (HasUnsavedEdits()) {
+        status.file += " *";
+        status.fileTip += (status.fileTip.empty() ? "" : "\n") + std::string(texts::kStatusUnsaved(language));
+    }
+    status.result = m_result;
+    status.resultTip = m_resultTip;
+    if (status != m_status) {
+        m_status = status;
+        m_view.SetStatusLine(m_status);
+    }
 }
 
 bool MainWindow::MayDiscardEdits() {
@@ -226,6 +267,10 @@ void MainWindow::Lock(bool on) {
 
 void MainWindow::ShowWaitWindow() {
     if (!m_waitShown) {
+        // What Interrupt can stop safely can be cancelled; a password change runs to its end.
+        const bool cancellable = m_operation == Operation::Receive || m_operation == Operation::Transmit ||
+                                 m_operation == Operation::PageRefresh || m_operation == Operation::PageWrite;
+        m_view.SetWaitCancel(cancellable ? texts::kCancelWork(Language()) : std::string_view(), cancellable);
         m_view.ShowWaitWindow();
         m_waitShown = true;
     }
@@ -234,7 +279,26 @@ void MainWindow::ShowWaitWindow() {
 void MainWindow::HideWaitWindow() {
     m_view.HideWaitWindow();
     m_view.SetWaitProgress(0, 0);
+    m_view.SetWaitDetail({});
+    m_progressTotal = 0;
     m_waitShown = false;
+}
+
+void MainWindow::StartProgress(int total) {
+    m_progressTotal = total;
+    m_progressClock.start();
+    m_view.SetWaitProgress(0, 0);
+    m_view.SetWaitDetail({});
+}
+
+void MainWindow::ShowProgress(int done) {
+    if (m_progressTotal <= 0) {
+        return;
+    }
+    done = std::clamp(done, 0, m_progressTotal);
+    m_view.SetWaitProgress(done, m_progressTotal);
+    const auto left = TimeLeft(done, m_progressTotal, std::chrono::milliseconds(m_progressClock.elapsed()));
+    m_view.SetWaitDetail(ProgressLine(done, m_progressTotal, left, Language()));
 }
 
 void MainWindow::ClosePort() {
@@ -372,7 +436,7 @@ bool MainWindow::StartReadTask() {
     m_queryTotal = static_cast<int>(lists.atQueries.size());
     ShowWaitWindow();
     m_view.SetWaitText(texts::kPleaseWait(language));
-    m_view.SetWaitProgress(0, 0);
+    StartProgress(m_idTotal + m_queryTotal);
     SubmitTask(TASK_READ_PARA);
     return true;
 }
@@ -384,11 +448,11 @@ void MainWindow::OnReadProgress(const Message& m) {
     switch (static_cast<ReadStage>(stage)) {
         case ReadStage::Parameters:
             ShowStatus(Format(texts::kReadingParameter(language), ToInt(number)), true);
-            m_view.SetWaitProgress(ToInt(number), m_idTotal);
+            ShowProgress(ToInt(number));
             break;
         case ReadStage::AtQueries:
             ShowStatus(Format(texts::kReadingAtCommand(language), ToInt(number)), true);
-            m_view.SetWaitProgress(ToInt(number), m_queryTotal);
+            ShowProgress(m_idTotal + ToInt(number));
             break;
         default:
             MessageBox(Format(texts::kUnknownReadStage, static_cast<int>(stage), ToInt(number)),
@@ -450,11 +514,18 @@ void MainWindow::EndRead(Outcome outcome, std::string text) {
         m_store, path, false, m_singlePage ? ImportScope::OnlyWhatWasRead : ImportScope::WholeSetting);
     if (imported.ok) {
         ReloadPages();
+        // What the terminal told of itself, for the status bar.
+        if (!m_store.firmwareVersion.empty()) {
+            m_firmware = m_store.firmwareVersion;
+        }
+        if (const std::string& level = m_store.Get(StatusPage::kSignalLevelId); !level.empty()) {
+            m_signal = "-" + level;
+        }
     } else if (outcome == Outcome::Done) {
         // The read said it succeeded, but the pages cannot show what it read: not a success.
         if (!imported.refusedEntry.empty()) {
             // A value the terminal answered could not be written back unchanged.
-            text = Format(texts::kReadValueUnsendable, imported.refusedEntry.c_str());
+            text = Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
             outcome = Outcome::TerminalRefused;
         } else {
             const int error = imported.systemError != 0                         ? imported.systemError
@@ -584,6 +655,7 @@ void MainWindow::StartWriteTask() {
     m_portInUse = true;
     SubmitTask(TASK_WRITE_PARA);
     ShowWaitWindow();
+    StartProgress(m_paraTotal + m_atTotal);
 }
 
 void MainWindow::OnWriteProgress(const Message& m) {
@@ -595,11 +667,11 @@ void MainWindow::OnWriteProgress(const Message& m) {
             break;
         case WriteStage::Parameters:
             ShowStatus(Format(texts::kSendingParameter(language), ToInt(number)), true);
-            m_view.SetWaitProgress(ToInt(number), m_paraTotal);
+            ShowProgress(ToInt(number));
             break;
         case WriteStage::AtCommands:
             ShowStatus(Format(texts::kSendingAtCommand(language), ToInt(number)), true);
-            m_view.SetWaitProgress(ToInt(number), m_atTotal);
+            ShowProgress(m_paraTotal + ToInt(number));
             break;
         case WriteStage::SavingParameters:
             ShowStatus(texts::kSavingParameters(language), true);
@@ -804,7 +876,8 @@ void MainWindow::OnSave() {
 }
 
 void MainWindow::OnImportFile() {
-    const FileReport report = ImportParameterFile(m_store, m_chosenPath, true);
+    const FileReport report =
+        ImportParameterFile(m_store, m_chosenPath, true, ImportScope::WholeSetting, Language());
     if (report.errorBox) {
         MessageBox(report.status, texts::kBoxTitle, MB_ICONERROR);
     }
@@ -840,7 +913,8 @@ void MainWindow::OnExportFile() {
             ShowStatus(texts::kScriptCantDelete, false);
         }
         // Named with the system's reason either way: the report carries what stopped the save.
-        text = Format(texts::kScriptNotSaved, FileNamePart(m_chosenPath).c_str(), std::strerror(error));
+        text = Format(texts::kScriptNotSaved(Language()), FileNamePart(m_chosenPath).c_str(),
+                      std::strerror(error));
         if (!QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
             ShowStatus(text, false);
         }
@@ -883,6 +957,16 @@ void MainWindow::Shutdown() {
 }
 
 // ---- Timers and the link's notifications ----
+
+void MainWindow::OnCancel() {
+    if (!m_operation || !m_portInUse) {
+        return;
+    }
+    // Said before the interrupt: a read given up at once hides the wait window on the way.
+    m_view.SetWaitCancel(texts::kCancelWork(Language()), false);
+    m_view.SetWaitText(texts::kCancelling(Language()));
+    Interrupt();
+}
 
 bool MainWindow::Interrupt() {
     if (!m_operation || !m_portInUse) {

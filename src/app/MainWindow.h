@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     // Exit button, Escape and closing the window: ends the dialog unless a task runs or the operator
     // keeps the edits a question offered to discard.
     void OnExit();
+    // The wait window's Cancel: a read stops and releases the port; a write stops sending items and
+    // still takes the terminal out of write mode and stores, as Interrupt does.
+    void OnCancel();
     // The operator changed a field on a page.
     void OnPageEdited();
     // Edits on the pages that no Save or Transmit has taken and no Receive or Open has replaced.
@@ -67,6 +71,7 @@ class MainWindow final : public MessageTarget, public PageHost {
     int HighlightedIndex() const { return m_highlighted; }
     int VisibleIndex() const { return m_visible; }
     const std::string& ChosenPath() const { return m_chosenPath; }
+    const StatusLine& Status() const { return m_status; }
     // The report of the last operation that ended, and how many have ended.
     const OperationReport& LastReport() const { return m_lastReport; }
     int Reports() const { return m_reports; }
@@ -101,6 +106,10 @@ class MainWindow final : public MessageTarget, public PageHost {
     void Lock(bool on);
     void ShowWaitWindow();
     void HideWaitWindow();
+    // The wait window's bar and "N of M" line: done items of the whole operation (all its stages).
+    void StartProgress(int total);
+    void ShowProgress(int done);
+    void UpdateStatusLine();
     void ClosePort();
     bool AllPagesPass();
     void SaveAllPages();
@@ -175,6 +184,17 @@ class MainWindow final : public MessageTarget, public PageHost {
     int m_queryTotal = 0;
     int m_paraTotal = 0;
     int m_atTotal = 0;
+    int m_progressTotal = 0;
+    QElapsedTimer m_progressClock;
+
+    // The status bar: what it shows now, the setting file the pages came from or went to, what the
+    // terminal last told of itself, and the last operation's result.
+    StatusLine m_status;
+    std::string m_settingFile;
+    std::string m_firmware;
+    std::string m_signal;
+    std::string m_result;
+    std::string m_resultTip;
 
     QTimer m_watchdog;   // timer 13
     QTimer m_linkTimer;  // timer 14

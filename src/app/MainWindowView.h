@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/OperationFeedback.h"
 #include "app/ShellTexts.h"
 #include "link/OperationReport.h"
 
@@ -54,6 +55,14 @@ class MainWindowView {
     virtual void SetWaitText(std::string_view text) = 0;
     // value of total items done; total 0 hides the bar.
     virtual void SetWaitProgress(int value, int total) = 0;
+    // The line under the bar ("120 of 850, about 25 s left"); empty hides it.
+    virtual void SetWaitDetail(std::string_view /*detail*/) {}
+    // The wait window's Cancel button, which calls MainWindow::OnCancel: its caption and whether it
+    // can be pressed; an empty caption hides it. A view without an operator has none.
+    virtual void SetWaitCancel(std::string_view /*caption*/, bool /*enabled*/) {}
+
+    // The status bar under the window; a view without one ignores it.
+    virtual void SetStatusLine(const StatusLine& /*status*/) {}
 
     // The program's own message box (type 16 error, 32 question, 128 user icon); returns when dismissed.
     virtual int MessageBox(std::string_view text, std::string_view title, int type) = 0;

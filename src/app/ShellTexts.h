@@ -161,7 +161,9 @@ inline constexpr LocalText kWritingParameters{"Writing parameter ...", "Escreven
 inline constexpr std::string_view kScriptCantDelete = "Script file already existes and cann't be deleted!";
 inline constexpr std::string_view kExportedScript = "Successfully exported to script file [%s]!";
 // A script file that could not be created where none was before (the folder refuses new files).
-inline constexpr std::string_view kScriptNotSaved = "Unable to save script file [%s]: %s!";
+inline constexpr LocalText kScriptNotSaved{"Unable to save script file [%s]: %s!",
+                                           "Não foi possível salvar o arquivo de configurações [%s]: %s!",
+                                           "No se pudo guardar el archivo de configuración [%s]: %s!"};
 inline constexpr std::string_view kOvertime = "Error:Overtime!";
 // The port vanished while a task waited on the terminal (unplugged, hung up); %s is the port.
 inline constexpr LocalText kPortLost{
@@ -210,9 +212,12 @@ inline constexpr LocalText kFailToRead{"Error:Fail to read %s!", "Erro:Falha ao 
 inline constexpr std::string_view kAtCommandId = "AtcmdId = %u";
 inline constexpr std::string_view kUnknownReadError = "unknown ErrNotify WM_READ_PARA_ERR_NOTIFY [%u, %lu]";
 inline constexpr LocalText kReadSuccess{"Read parameter success!", "Lido com sucesso!", "Leer con éxito!"};
-// Ours (English only, like the other import refusals): a value read that could not travel back unchanged.
-inline constexpr const char* kReadValueUnsendable =
-    "Error: The value of %s read from the terminal cannot be sent back to it; the pages were not reloaded!";
+// Ours: a value read that could not travel back unchanged.
+inline constexpr LocalText kReadValueUnsendable{
+    "Error: The value of %s read from the terminal cannot be sent back to it; the pages were not reloaded!",
+    "Erro: O valor de %s lido do terminal não pode ser enviado de volta a ele; as páginas não foram "
+    "recarregadas!",
+    "Error: El valor de %s leído del terminal no se puede enviar de vuelta; las páginas no se recargaron!"};
 
 // ---- Write notifications ----
 

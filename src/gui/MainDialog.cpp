@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -122,11 +123,31 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
         actions->addWidget(AddAction(action.controlId));
     }
 
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    static constexpr const char* kFieldNames[] = {"statusPort", "statusFirmware", "statusSignal",
+                                                  "statusFile", "statusResult"};
+    for (size_t i = 0; i < m_statusFields.size(); ++i) {
+        auto* field = new QLabel(m_statusBar);
+        field->setObjectName(QLatin1String(kFieldNames[i]));
+        field->setTextFormat(Qt::PlainText);
+        // A sunken frame each, so that fields read apart.
+        field->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        field->setContentsMargins(4, 0, 4, 0);
+        field->hide();
+        // The result takes what room is left; the others keep their text whole.
+        m_statusBar->addWidget(field, i + 1 == m_statusFields.size() ? 1 : 0);
+        m_statusFields[i] = field;
+    }
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(actions);
+    layout->addWidget(m_statusBar);
 
     m_wait = new WaitWindow(this);
+    connect(m_wait, &WaitWindow::CancelRequested, this, [this] { m_window->OnCancel(); });
 
     // The action keys press their button, so a locked (disabled) button ignores its key as well.
     for (const auto& hint : texts::kActionHints) {
@@ -294,6 +315,27 @@ void MainDialog::SetWaitText(std::string_view text) {
 
 void MainDialog::SetWaitProgress(int value, int total) {
     m_wait->SetProgress(value, total);
+}
+
+void MainDialog::SetWaitDetail(std::string_view detail) {
+    m_wait->SetDetail(ToQt(detail));
+}
+
+void MainDialog::SetWaitCancel(std::string_view caption, bool enabled) {
+    m_wait->SetCancel(ToQt(caption), enabled);
+}
+
+void MainDialog::SetStatusLine(const StatusLine& status) {
+    const std::pair<const std::string*, const std::string*> fields[] = {
+        {&status.port, nullptr},         {&status.firmware, nullptr},         {&status.signal, nullptr},
+        {&status.file, &status.fileTip}, {&status.result, &status.resultTip},
+    };
+    for (size_t i = 0; i < m_statusFields.size(); ++i) {
+        QLabel* field = m_statusFields[i];
+        field->setText(ToQt(*fields[i].first));
+        field->setToolTip(fields[i].second != nullptr ? ToQt(*fields[i].second) : QString());
+        field->setVisible(!fields[i].first->empty());
+    }
 }
 
 int MainDialog::MessageBox(std::string_view text, std::string_view title, int type) {

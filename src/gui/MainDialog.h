@@ -12,6 +12,7 @@
 
 class QLabel;
 class QStackedWidget;
+class QStatusBar;
 
 namespace oxt {
 
@@ -23,9 +24,9 @@ class StyledButton;
 class WaitWindow;
 
 // The main window's widgets: the page bar, the frame with the visible page under its bold title, the
-// five action buttons, the wait window and the About box. The MainWindow controller decides what they
-// show; the fifteen pages live here, each on a PageView built from its template. Return never closes
-// the window; Escape and closing ask the controller, which refuses while a task runs and asks before
+// five action buttons, the status bar, the wait window and the About box. The MainWindow controller decides
+// what they show; the fifteen pages live here, each on a PageView built from its template. Return never
+// closes the window; Escape and closing ask the controller, which refuses while a task runs and asks before
 // discarding edits no Save or Transmit has taken.
 class MainDialog final : public QDialog, public MainWindowView {
     Q_OBJECT
@@ -54,6 +55,10 @@ class MainDialog final : public QDialog, public MainWindowView {
     void HideWaitWindow() override;
     void SetWaitText(std::string_view text) override;
     void SetWaitProgress(int value, int total) override;
+    void SetWaitDetail(std::string_view detail) override;
+    void SetWaitCancel(std::string_view caption, bool enabled) override;
+    void SetStatusLine(const StatusLine& status) override;
+    QStatusBar& StatusBar() const { return *m_statusBar; }
     int MessageBox(std::string_view text, std::string_view title, int type) override;
     bool AskYesNo(std::string_view question, std::string_view yes, std::string_view no) override;
     std::optional<std::string> AskOpenPath(const FileDialogRequest& request) override;
@@ -87,6 +92,9 @@ class MainDialog final : public QDialog, public MainWindowView {
     QLabel* m_title = nullptr;
     QStackedWidget* m_stack = nullptr;
     WaitWindow* m_wait = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    // Port, firmware version, signal level, setting file, last result.
+    std::array<QLabel*, 5> m_statusFields{};
     bool m_ending = false;
     QTimer m_endBound;
 };

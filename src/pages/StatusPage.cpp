@@ -3,8 +3,6 @@
 namespace oxt {
 namespace {
 
-constexpr int kSignalLevelId = 18002;
-
 const CaptionRow kCaptions[] = {
     {StatusPage::kSignalTitle, {"Level of Signal", "Nível de sinal", "Nivel de señal"}},
     {StatusPage::kSignalLabel, {"Signal(dbm):", "Sinal(dbm):", "Señal(dbm):"}},

@@ -12,6 +12,8 @@ namespace oxt {
 class StatusPage final : public PageBase {
   public:
     static constexpr int kDialogId = kStatusDialog;
+    // The terminal's signal level, read as a positive number of dBm below zero.
+    static constexpr int kSignalLevelId = 18002;
     enum ControlId : int {
         kSignalTitle = 1508,
         kSignalLabel = 1502,

@@ -486,20 +486,21 @@ FileReport ExportParameterFile(const ValueStore& store, const std::string& path,
     return result;
 }
 
-FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report, ImportScope scope) {
+FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report, ImportScope scope,
+                               int language) {
     FileReport result;
     ProfileDocument file;
     if (!file.Load(path)) {
         // Nothing of a file that could not be read reaches the store.
         result.systemError = errno;
         if (report) {
-            result.status = result.systemError == EFBIG
-                                ? "Script file [" + FileNamePart(path) + "] refused: it has more than " +
-                                      std::to_string(ProfileDocument::kMaxFileBytes / 1024) + " KiB or " +
-                                      std::to_string(ProfileDocument::kMaxFileLines) +
-                                      " lines, far more than a whole setting!"
-                                : "Unable to open script file [" + FileNamePart(path) +
-                                      "]: " + std::strerror(result.systemError) + "!";
+            const std::string name = FileNamePart(path);
+            result.status =
+                result.systemError == EFBIG
+                    ? Format(kScriptTooLarge(language), name.c_str(),
+                             static_cast<int>(ProfileDocument::kMaxFileBytes / 1024),
+                             static_cast<int>(ProfileDocument::kMaxFileLines))
+                    : Format(kScriptNotOpened(language), name.c_str(), std::strerror(result.systemError));
             result.errorBox = true;
         }
         return result;
@@ -509,8 +510,8 @@ FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool 
         if (result.ok) {
             result.status = "Successfully imported from script file [" + FileNamePart(path) + "]!";
         } else if (!result.refusedEntry.empty()) {
-            result.status = "Script file [" + FileNamePart(path) + "] refused: the value of " +
-                            result.refusedEntry + " cannot be sent to the terminal!";
+            result.status = Format(kScriptValueUnsendable(language), FileNamePart(path).c_str(),
+                                   result.refusedEntry.c_str());
             result.errorBox = true;
         } else {
             result.status = "Imported script file don't have setting data!";

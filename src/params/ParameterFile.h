@@ -27,6 +27,23 @@ inline constexpr LocalText kParameterFileNotRead{"Error: The parameter file %s c
                                                  "Erro: Não foi possível ler o arquivo de parâmetros %s: %s!",
                                                  "Error: No se pudo leer el archivo de parámetros %s: %s!"};
 
+// A script file the operator chose could not be read: %s the file, %s the system's reason.
+inline constexpr LocalText kScriptNotOpened{"Unable to open script file [%s]: %s!",
+                                            "Não foi possível abrir o arquivo de configurações [%s]: %s!",
+                                            "No se pudo abrir el archivo de configuración [%s]: %s!"};
+// One far larger than any setting: %s the file, %d KiB, %d lines.
+inline constexpr LocalText kScriptTooLarge{
+    "Script file [%s] refused: it has more than %d KiB or %d lines, far more than a whole setting!",
+    "Arquivo de configurações [%s] recusado: tem mais de %d KiB ou %d linhas, muito mais que uma "
+    "configuração inteira!",
+    "Archivo de configuración [%s] rechazado: tiene más de %d KiB o %d líneas, mucho más que una "
+    "configuración entera!"};
+// One holding a value the terminal could not take back: %s the file, %s the entry.
+inline constexpr LocalText kScriptValueUnsendable{
+    "Script file [%s] refused: the value of %s cannot be sent to the terminal!",
+    "Arquivo de configurações [%s] recusado: o valor de %s não pode ser enviado ao terminal!",
+    "Archivo de configuración [%s] rechazado: el valor de %s no se puede enviar al terminal!"};
+
 // Every value goes into the file between double quotes, so blanks around it survive the reader.
 std::string QuotedValue(std::string_view value);
 
@@ -79,8 +96,8 @@ FileReport ExportParameterFile(const ValueStore& store, const std::string& path,
 // Imports the file at path, reading it once; a file that cannot be read (see ProfileDocument::Load)
 // changes nothing and leaves its errno in systemError. With report set the result carries the success
 // line, the no-data message, the refusal naming the file and the entry, or the file and the reason it
-// could not be read.
+// could not be read; those refusals in the language given (the success and no-data lines are English).
 FileReport ImportParameterFile(ValueStore& store, const std::string& path, bool report,
-                               ImportScope scope = ImportScope::WholeSetting);
+                               ImportScope scope = ImportScope::WholeSetting, int language = kEnglish);
 
 }  // namespace oxt

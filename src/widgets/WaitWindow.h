@@ -4,11 +4,13 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace oxt {
 
-// The small window shown while a task runs: one text line and a progress bar, centred over the window
-// that owns it and kept above its other children.
+// The small window shown while a task runs: one text line, a progress bar with "N of M" and the time
+// left under it, and a Cancel button, centred over the window that owns it and kept above its other
+// children.
 class WaitWindow final : public QFrame {
     Q_OBJECT
 
@@ -23,10 +25,21 @@ class WaitWindow final : public QFrame {
     int ProgressValue() const;
     int ProgressTotal() const;
     bool ProgressShown() const;
+    // The line under the bar; empty hides it.
+    void SetDetail(const QString& detail);
+    QString Detail() const;
+    // An empty caption hides the button.
+    void SetCancel(const QString& caption, bool enabled);
+    QPushButton& CancelButton() const { return *m_cancel; }
+
+  signals:
+    void CancelRequested();
 
   private:
     QLabel* m_text;
     QProgressBar* m_bar;
+    QLabel* m_detail;
+    QPushButton* m_cancel;
 };
 
 }  // namespace oxt

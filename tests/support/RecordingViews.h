@@ -74,6 +74,11 @@ class RecordingMainView : public MainWindowView {
     std::string waitText;
     std::vector<std::string> waitTexts;
     int progressValue = 0, progressTotal = 0;
+    std::string waitDetail;
+    std::vector<std::string> waitDetails;  // every non-empty "N of M" line, in order
+    std::string cancelCaption;
+    bool cancelEnabled = false;
+    StatusLine status;
     std::vector<RecordedBox> boxes;
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<std::string> questions;  // every yes-or-no question, in order
@@ -116,6 +121,17 @@ class RecordingMainView : public MainWindowView {
         progressValue = value;
         progressTotal = total;
     }
+    void SetWaitDetail(std::string_view d) override {
+        waitDetail = d;
+        if (!d.empty()) {
+            waitDetails.emplace_back(d);
+        }
+    }
+    void SetWaitCancel(std::string_view caption, bool enabled) override {
+        cancelCaption = caption;
+        cancelEnabled = enabled;
+    }
+    void SetStatusLine(const StatusLine& s) override { status = s; }
     int MessageBox(std::string_view text, std::string_view title, int type) override {
         boxes.push_back({std::string(text), std::string(title), type});
         if (onBox) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
@@ -22,6 +23,7 @@
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "widgets/AboutBox.h"
+#include "widgets/WaitWindow.h"
 
 namespace {
 
@@ -65,8 +67,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption questionOut(
         "question-out", "Also save the question asked before unsaved edits are discarded as FILE.", "FILE");
     const QCommandLineOption tipOut("tip-out", "Also save the Open button's tooltip as FILE.", "FILE");
-    options.addOptions(
-        {port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size, questionOut, tipOut});
+    const QCommandLineOption waitOut(
+        "wait-out",
+        "Also save the window during a second Receive, its time left known, as FILE; then Cancel.", "FILE");
+    options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size,
+                        questionOut, tipOut, waitOut});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -181,6 +186,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         QToolTip::hideText();
+    }
+    if (options.isSet(waitOut)) {
+        oxt::WaitWindow& wait = window.Wait();
+        window.Controller().OnReceive();
+        // The time left shows once the pace is known.
+        WaitFor([&] { return wait.Detail().contains(QLatin1Char(',')); }, 20000);
+        const bool pictured = Save(window, options.value(waitOut));
+        wait.CancelButton().click();
+        WaitFor([&] { return !window.Controller().OperationRunning(); }, 20000);
+        if (!pictured) {
+            return 1;
+        }
     }
     const int index = std::clamp(options.value(page).toInt(), 0, 14);
     window.Controller().OnPageButton(oxt::PageRows()[static_cast<size_t>(index)].buttonId);

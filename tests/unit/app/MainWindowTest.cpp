@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -1025,6 +1026,68 @@ TEST_F(MainWindowReportTest, ASaveIntoAMissingFolderIsAFileError) {
     window->OnSave();
     QCoreApplication::sendPostedEvents();
     ExpectOneReport(Operation::SaveFile, Outcome::FileError, "site.txt");
+}
+
+// The wait window's count, time and Cancel, and the status bar, as the window decides them.
+class MainWindowFeedbackTest : public MainWindowTest {};
+
+TEST_F(MainWindowFeedbackTest, AReceiveCountsItsItemsAndItsCancelStopsItAndReleasesThePort) {
+    window->OnReceive();
+    EXPECT_EQ(view.cancelCaption, "Cancel");
+    EXPECT_TRUE(view.cancelEnabled);
+    Deliver(WM_TASK_BEGIN_NOTIFY);
+    Deliver(WM_READ_PARA_PROGRESS_NOTIFY, 3, 4);
+    EXPECT_EQ(view.waitDetail, "4 of 15");
+
+    window->OnCancel();
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_EQ(view.reports[0].outcome, Outcome::Interrupted);
+    EXPECT_TRUE(view.boxes.empty()) << "the operator asked for it: no box";
+    EXPECT_FALSE(context.Port().IsOpen());
+    EXPECT_FALSE(view.waitShown);
+    EXPECT_TRUE(view.controlsEnabled);
+    EXPECT_THAT(view.status.result, testing::MatchesRegex("Receive cancelled [0-2][0-9]:[0-5][0-9]"));
+}
+
+TEST_F(MainWindowFeedbackTest, ATransmitsCancelIsPressedOnceAndWaitsForTheClosingCommands) {
+    window->OnTransmit();
+    ASSERT_TRUE(window->OperationRunning());
+    EXPECT_TRUE(view.cancelEnabled);
+    Deliver(WM_WRITE_PARA_PROGRESS_NOTIFY, 3, 15);
+    EXPECT_THAT(view.waitDetail, testing::MatchesRegex("15 of [0-9]+"));
+
+    window->OnCancel();
+    EXPECT_FALSE(view.cancelEnabled) << "pressed once";
+    EXPECT_EQ(view.waitText, "Stopping safely ...");
+    EXPECT_TRUE(view.reports.empty()) << "the closing commands are still to come";
+}
+
+TEST_F(MainWindowFeedbackTest, TheStatusBarFollowsPortFileEditsAndEachResult) {
+    const std::string port = "Port " + pty.SlavePath() + ", 19200 bps";
+    EXPECT_EQ(view.status.port, port);
+    EXPECT_EQ(view.status.file, "No setting file");
+    EXPECT_TRUE(view.status.result.empty());
+
+    view.nextPath = Path("site.txt");
+    window->OnSave();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.status.file, "site.txt");
+    EXPECT_EQ(view.status.fileTip, Path("site.txt"));
+    EXPECT_THAT(view.status.result, testing::MatchesRegex("Save done [0-9:]+"));
+
+    window->OnPageEdited();
+    EXPECT_EQ(view.status.file, "site.txt *");
+    EXPECT_NE(view.status.fileTip.find("neither saved nor transmitted"), std::string::npos);
+
+    context.SetLanguage(kSpanish);
+    context.SetPortName("/dev/oxt-no-such-port");
+    view.answerYes = true;
+    window->OnReceive();
+    EXPECT_THAT(view.status.result,
+                testing::MatchesRegex("Recepción: falló \\(puerto no disponible\\) a las [0-9:]+"));
+    EXPECT_EQ(view.status.resultTip, view.LastBox()) << "the whole message on the result";
+    EXPECT_EQ(view.status.port, "Puerto /dev/oxt-no-such-port, 19200 bps");
+    EXPECT_TRUE(view.status.firmware.empty()) << "not known until the terminal says";
 }
 
 }  // namespace

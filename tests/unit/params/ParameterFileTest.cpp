@@ -494,6 +494,34 @@ TEST(ParameterImport, AFileWithoutEntriesChangesNothing) {
     EXPECT_EQ(store.Get(33), "old");
 }
 
+TEST(ParameterImport, RefusalsSpeakTheOperatorsLanguage) {
+    QTemporaryDir dir;
+    const std::string folder = dir.filePath("folder.txt").toStdString();  // a folder cannot be read as one
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
+    const std::string quoted = dir.filePath("quoted.txt").toStdString();
+    std::ofstream(quoted, std::ios::binary) << "[PARA]\r\n33=\"0\"1\"\r\n";
+    struct Case {
+        const std::string& path;
+        int language;
+        const char* status;
+    };
+    const Case cases[] = {
+        {folder, kEnglish, "Unable to open script file [folder.txt]: Is a directory!"},
+        {folder, kPortuguese,
+         "Não foi possível abrir o arquivo de configurações [folder.txt]: Is a directory!"},
+        {quoted, kSpanish,
+         "Archivo de configuración [quoted.txt] rechazado: el valor de 33 no se puede enviar al terminal!"},
+    };
+    for (const Case& c : cases) {
+        ValueStore store = OldStore();
+        const FileReport report =
+            ImportParameterFile(store, c.path, true, ImportScope::WholeSetting, c.language);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.status, c.status);
+        EXPECT_EQ(store.Get(33), "old");
+    }
+}
+
 TEST(ParameterFile, ExportThenImportGivesBackTheStore) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("config.txt").toStdString();

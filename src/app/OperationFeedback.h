@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/OperationReport.h"
+#include "platform/LocalText.h"
+
+// What the window tells the operator about long work and about the operation that ended last: the
+// wait window's "N of M" with the time left, and the status bar's fields. Texts in the three languages.
+namespace oxt {
+
+namespace texts {
+
+inline constexpr LocalText kCancelWork{"Cancel", "Cancelar", "Cancelar"};
+inline constexpr LocalText kCancelling{"Stopping safely ...", "Parando com segurança ...",
+                                       "Deteniendo con seguridad ..."};
+inline constexpr LocalText kItemsOf{"%d of %d", "%d de %d", "%d de %d"};
+inline constexpr LocalText kSecondsLeft{"about %d s left", "cerca de %d s restantes", "quedan unos %d s"};
+inline constexpr LocalText kMinutesLeft{"about %d min left", "cerca de %d min restantes",
+                                        "quedan unos %d min"};
+
+inline constexpr LocalText kStatusPort{"Port %s, %s bps", "Porta %s, %s bps", "Puerto %s, %s bps"};
+inline constexpr LocalText kStatusFirmware{"Version %s", "Versão %s", "Versión %s"};
+inline constexpr LocalText kStatusSignal{"Signal %s dBm", "Sinal %s dBm", "Señal %s dBm"};
+inline constexpr LocalText kStatusNoFile{"No setting file", "Nenhum arquivo de configurações",
+                                         "Ningún archivo de configuración"};
+inline constexpr LocalText kStatusUnsaved{"The pages hold edits that are neither saved nor transmitted",
+                                          "As páginas têm alterações que não foram salvas nem enviadas",
+                                          "Las páginas tienen cambios que no se han guardado ni enviado"};
+
+}  // namespace texts
+
+// The operation's name as the status bar shows it.
+std::string_view OperationTitle(Operation operation, int language);
+// Why an operation failed, in a few words ("no answer").
+std::string_view OutcomeWords(Outcome outcome, int language);
+// "Transmit done 14:02", "Receive failed: no answer 14:03", "Receive cancelled 14:05".
+std::string ResultLine(Operation operation, Outcome outcome, int language, std::string_view clock);
+
+// The remaining time of a run of items, from the pace so far; nothing until the pace means something.
+std::optional<std::chrono::seconds> TimeLeft(int done, int total, std::chrono::milliseconds elapsed);
+// "120 of 850, about 25 s left" (without the time while it is not known).
+std::string ProgressLine(int done, int total, std::optional<std::chrono::seconds> left, int language);
+
+// The status bar's fields; empty ones are not shown.
+struct StatusLine {
+    std::string port;
+    std::string firmware;
+    std::string signal;
+    std::string file;  // the setting file's name, or the words for none, with " *" for unsaved edits
+    std::string fileTip;
+    std::string result;  // the last operation's result with its time
+    std::string resultTip;
+
+    bool operator==(const StatusLine&) const = default;
+};
+
+}  // namespace oxt

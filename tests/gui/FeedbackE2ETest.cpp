@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "gui/MainDialog.h"
+#include "link/LinkContext.h"
+#include "link/SerialPort.h"
+#include "pages/StatusPage.h"
+#include "support/SimProcess.h"
+#include "support/TestCommandGap.h"
+#include "widgets/PageView.h"
+#include "widgets/WaitWindow.h"
+
+#include "ModalWatcher.h"
+
+// The window's feedback on long work, tried against the simulated terminal: the wait window's count,
+// time and Cancel, and the status bar after each operation.
+namespace oxt {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FeedbackE2E : public testing::Test {
+  protected:
+    void Open(int language, std::vector<std::string> simArgs = {}) {
+        m_sim = std::make_unique<test::SimProcess>(std::move(simArgs));
+        ASSERT_TRUE(m_sim->Started());
+        ASSERT_TRUE(m_dir.isValid());
+        m_context.Timings().commandGap = test::TestCommandGap(5ms);
+        m_context.SetProgramFolder(m_dir.path().toStdString());
+        m_context.SetLogFolder(m_dir.path().toStdString());
+        m_context.SetPortName(m_sim->PtyPath());
+        m_context.SetSoftwarePassword("1234");
+        m_context.SetLanguage(language);
+        m_dialog = std::make_unique<MainDialog>(m_context);
+        m_dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+    }
+    MainWindow& Window() { return m_dialog->Controller(); }
+    bool WaitForEnd(int reports) {
+        return QTest::qWaitFor([&] { return Window().Reports() >= reports && !Window().OperationRunning(); },
+                               120000);
+    }
+    QString Field(const char* name) const {
+        const auto* label = m_dialog->findChild<QLabel*>(QLatin1String(name));
+        return label != nullptr && label->isVisible() ? label->text() : QString();
+    }
+    void ClickVerify(int id) {
+        auto* button = m_dialog->View(0).findChild<QAbstractButton*>(QStringLiteral("ctl_%1").arg(id));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+
+    QTemporaryDir m_dir;
+    LinkContext m_context;
+    test::ModalWatcher m_boxes;
+    std::unique_ptr<test::SimProcess> m_sim;
+    std::unique_ptr<MainDialog> m_dialog;
+};
+
+TEST_F(FeedbackE2E, CancelInTheMiddleOfATransmitStopsTheItemsAndStillEndsWritingProperly) {
+    Open(kEnglish);
+    WaitWindow& wait = m_dialog->Wait();
+    Window().OnReceive();  // what the terminal holds passes the pages' checks
+    ASSERT_TRUE(WaitForEnd(1));
+    const size_t received = m_sim->Commands().size();
+    Window().OnTransmit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isVisible() && wait.ProgressValue() >= 20; }, 60000))
+        << Window().Reports() << " " << Window().LastReport().text << " " << m_boxes.LastText();
+    EXPECT_TRUE(wait.CancelButton().isVisible());
+    EXPECT_EQ(wait.CancelButton().text(), "Cancel");
+    EXPECT_THAT(wait.Detail().toStdString(), testing::MatchesRegex("[0-9]+ of [0-9]+.*"));
+    const int total = wait.ProgressTotal();
+
+    QTest::mouseClick(&wait.CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(2));
+    EXPECT_EQ(Window().LastReport().outcome, Outcome::Interrupted);
+    EXPECT_TRUE(m_boxes.seen.empty()) << m_boxes.LastText();
+
+    std::vector<std::string> commands = m_sim->Commands();
+    commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(received));
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 3, commands.end()),
+              (std::vector<std::string>{"AT+WPAR=9999", "AT+WPAR=9995", "AT&W"}))
+        << "out of write mode and stored, as after a refused item";
+    const auto writes = std::count_if(commands.begin(), commands.end(), [](const std::string& c) {
+        return c.starts_with("AT+WPAR=") && !c.starts_with("AT+WPAR=999");
+    });
+    EXPECT_LT(writes, total) << "the items stopped";
+    EXPECT_FALSE(m_context.Port().IsOpen());
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_THAT(Field("statusResult").toStdString(), testing::MatchesRegex("Transmit cancelled [0-9:]+"));
+}
+
+TEST_F(FeedbackE2E, TheStatusBarTellsWhatTheTerminalSaidAndHowEachOperationEnded) {
+    Open(kPortuguese, {"--firmware", "B07.01.02", "--param", "18002=71"});
+    EXPECT_EQ(Field("statusPort").toStdString(), "Porta " + m_sim->PtyPath() + ", 19200 bps");
+    EXPECT_EQ(Field("statusFile"), "Nenhum arquivo de configurações");
+    EXPECT_TRUE(Field("statusFirmware").isEmpty());
+    EXPECT_TRUE(Field("statusResult").isEmpty());
+
+    Window().OnReceive();
+    ASSERT_TRUE(WaitForEnd(1));
+    EXPECT_THAT(Field("statusResult").toStdString(),
+                testing::MatchesRegex("Recebimento: concluído às [0-9:]+"));
+
+    ClickVerify(StatusPage::kVersionVerify);
+    ASSERT_TRUE(WaitForEnd(2));
+    ClickVerify(StatusPage::kSignalVerify);
+    ASSERT_TRUE(WaitForEnd(3));
+    EXPECT_EQ(Field("statusFirmware"), "Versão B07.01.02");
+    EXPECT_EQ(Field("statusSignal"), "Sinal -71 dBm");
+    EXPECT_THAT(Field("statusResult").toStdString(),
+                testing::MatchesRegex("Leitura da página: concluído às [0-9:]+"));
+
+    // The terminal goes silent: the next Receive fails on the watchdog.
+    m_context.Timings().responseWatchdog = 1500ms;
+    m_sim.reset();
+    Window().OnReceive();
+    ASSERT_TRUE(WaitForEnd(4));
+    EXPECT_THAT(Field("statusResult").toStdString(), testing::StartsWith("Recebimento: falhou ("));
+    EXPECT_EQ(Field("statusFirmware"), "Versão B07.01.02") << "still what the terminal last said";
+}
+
+}  // namespace
+}  // namespace oxt
