@@ -182,6 +182,7 @@ TEST_P(TypedCell, IsMarkedWithTheRuleAsTypedAndWhenCommittedAndUnmarkedWhenCorre
     grid->edit(cell);
     auto* editor = grid->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->property("refused").toBool()) << "an empty cell passes the check";
     QTest::keyClicks(editor, c.typed);
     EXPECT_EQ(editor->property("refused").toBool(), c.refusal.has_value());
     EXPECT_EQ(editor->toolTip().toStdString(), c.refusal.value_or(""));
@@ -216,15 +217,6 @@ TEST_P(TypedCell, IsMarkedWithTheRuleAsTypedAndWhenCommittedAndUnmarkedWhenCorre
 
 INSTANTIATE_TEST_SUITE_P(Cells, TypedCell, testing::ValuesIn(kTypedCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(NumberListPageOnWidgets, EmptyCellsAreNotMarked) {
-    PageOnWidgets p(ForbidsOutgoingPage::kDialogId, 1);
-    p.page->LoadFromStore();
-    ListGrid* grid = p.Grid(ForbidsOutgoingPage::kGrid);
-    for (int r = 0; r < grid->RowCount(); ++r) {
-        ASSERT_FALSE(grid->model()->data(grid->model()->index(r, 1), Qt::BackgroundRole).isValid()) << r;
-    }
-}
 
 // ---- Paste and clear ----
 
