@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/GridEditing.h"
+
 namespace oxt {
 
 // The controls of one page, addressed by control id. Pages talk only to this interface, so the same
@@ -47,6 +49,8 @@ class Controls {
     virtual void SetCell(int id, int row, int column, std::string_view text) = 0;
     virtual void SelectRow(int id, int row) = 0;
     virtual int SelectedRow(int id) const = 0;  // -1 when none
+    // What the operator may do to the grid in place (checked cells, paste, clear).
+    virtual void SetGridEditing(int id, GridEditing editing) = 0;
 };
 
 }  // namespace oxt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 
 #include "pages/Controls.h"
 #include "pages/PageTemplate.h"
@@ -40,6 +41,7 @@ class MemoryControls final : public Controls {
     void SetCell(int id, int row, int column, std::string_view text) override;
     void SelectRow(int id, int row) override { At(id).selectedRow = row; }
     int SelectedRow(int id) const override { return At(id).selectedRow; }
+    void SetGridEditing(int id, GridEditing editing) override { At(id).gridEditing = std::move(editing); }
 
     // Where the page last put the focus, selected a whole text, or set the caret (0: nowhere yet).
     int FocusedId() const { return m_focus; }
@@ -47,6 +49,7 @@ class MemoryControls final : public Controls {
     int CaretAtEndId() const { return m_caretAtEnd; }
     std::vector<std::string> ColumnTitles(int id) const { return At(id).columnTitles; }
     std::string EmptyText(int id) const { return At(id).emptyText; }
+    const GridEditing& Editing(int id) const { return At(id).gridEditing; }
 
   private:
     struct State {
@@ -63,6 +66,7 @@ class MemoryControls final : public Controls {
         std::string emptyText;
         std::vector<std::vector<std::string>> rows;
         int selectedRow = -1;
+        GridEditing gridEditing;
     };
     // An id the template does not declare is a fault in the page: it throws std::out_of_range.
     State& At(int id);

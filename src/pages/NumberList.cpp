@@ -1,6 +1,7 @@
 #include "pages/NumberList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace oxt {
 namespace {
@@ -19,6 +20,16 @@ void NumberList::SetUpGrid(Controls& controls, int language) const {
     controls.SetColumnTitles(
         m_def.gridId, {std::string(m_def.columnTitle0(language)), std::string(m_def.columnTitle1(language))});
     controls.SetEmptyText(m_def.gridId, kListEmptyText(language));
+    GridEditing editing;
+    editing.cellCheck = [list = *this, language](int row, std::string_view cell) {
+        return list.CellError(row, cell, language);
+    };
+    editing.maxRows = m_def.size;
+    editing.rowLabel = [def = m_def](int row) { return Format(def.labelFormat, def.positionBase + row); };
+    editing.linesLeftOut = [language](int count) { return Format(kListLinesLeftOut(language), count); };
+    editing.pasteCaption = kListPasteAction(language);
+    editing.clearCaption = kListClearAction(language);
+    controls.SetGridEditing(m_def.gridId, std::move(editing));
 }
 
 void NumberList::Rebuild(Controls& controls, const ValueStore& store) const {
@@ -40,18 +51,21 @@ void NumberList::CreateEmptyRows(Controls& controls) const {
     Rebuild(controls, ValueStore{});
 }
 
+std::optional<std::string> NumberList::CellError(int row, std::string_view cell, int language) const {
+    if (!AllDigits(cell)) {
+        return Format(m_def.digitsError(language), m_def.positionBase + row);
+    }
+    if (cell.size() > kMaxNumberLength) {
+        return Format(m_def.lengthError(language), m_def.positionBase + row);
+    }
+    return std::nullopt;
+}
+
 std::optional<NumberList::Error> NumberList::FirstError(const Controls& controls, int language) const {
     const int rows = std::min(controls.RowCount(m_def.gridId), m_def.size);
     for (int i = 0; i < rows; ++i) {
-        const std::string cell = controls.Cell(m_def.gridId, i, 1);
-        if (cell.empty()) {
-            continue;
-        }
-        if (!AllDigits(cell)) {
-            return Error{i, Format(m_def.digitsError(language), m_def.positionBase + i)};
-        }
-        if (cell.size() > kMaxNumberLength) {
-            return Error{i, Format(m_def.lengthError(language), m_def.positionBase + i)};
+        if (auto error = CellError(i, controls.Cell(m_def.gridId, i, 1), language)) {
+            return Error{i, std::move(*error)};
         }
     }
     return std::nullopt;

@@ -26,6 +26,12 @@ inline constexpr LocalText kListDigitsError{
 inline constexpr LocalText kListLengthError{"Error: Number of over 19 characters in the position %04d!",
                                             "Erro: Número com mais de 19 caracteres na posição %04d!",
                                             "Error: Número de más de 19 caracteres en la posición %04d!"};
+// Ours: the grid's context actions, and what a paste or a clear tells the operator.
+inline constexpr LocalText kListPasteAction{"Paste", "Colar", "Pegar"};
+inline constexpr LocalText kListClearAction{"Clear list", "Limpar lista", "Borrar lista"};
+inline constexpr LocalText kListLinesLeftOut{"The list is full: %d pasted line(s) were left out.",
+                                             "A lista está cheia: %d linha(s) colada(s) ficaram de fora.",
+                                             "La lista está llena: %d línea(s) pegada(s) quedaron fuera."};
 
 inline constexpr int kNumberListSize = 50;
 inline constexpr int kMaxNumberLength = 19;
@@ -60,7 +66,8 @@ class NumberList {
     const NumberListDef& Def() const { return m_def; }
     int GridId() const { return m_def.gridId; }
 
-    // Column titles and the text the empty grid shows, in the language; the grid keeps no rows.
+    // Column titles, the text the empty grid shows and what the grid lets the operator edit in place
+    // (cells checked by CellError as they are typed), in the language; the grid keeps no rows.
     void SetUpGrid(Controls& controls, int language) const;
     // Replaces all rows in one go: every position with its label and the stored entry.
     void Rebuild(Controls& controls, const ValueStore& store) const;
@@ -68,8 +75,9 @@ class NumberList {
     void RebuildIfEmpty(Controls& controls, const ValueStore& store) const;
     // Every position with its label and an empty cell.
     void CreateEmptyRows(Controls& controls) const;
-    // The first row whose cell is not made of decimal digits, or is too long; a grid without rows
-    // has none.
+    // The refusal of a cell at a row: not made of decimal digits, or too long (an empty cell passes).
+    std::optional<std::string> CellError(int row, std::string_view cell, int language) const;
+    // The first row whose cell CellError refuses; a grid without rows has none.
     std::optional<Error> FirstError(const Controls& controls, int language) const;
     // FirstError, reported through report() with its row then selected; true when there is none.
     bool Check(Controls& controls, int language, const std::function<void(std::string_view)>& report) const;

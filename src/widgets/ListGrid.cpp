@@ -1,15 +1,45 @@
 #include "widgets/ListGrid.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
 
+#include "pages/PageBase.h"
 #include "widgets/DialogUnits.h"
+#include "widgets/ListGridDelegate.h"
+#include "widgets/MessageBox.h"
+#include "widgets/QtText.h"
 
 namespace oxt {
 
-ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridModel(this)) {
+ListGrid::ListGrid(QWidget* parent)
+    : QTableView(parent),
+      m_model(new ListGridModel(this)),
+      m_pasteAction(new QAction(this)),
+      m_clearAction(new QAction(this)) {
     setModel(m_model);
+    setItemDelegate(new ListGridDelegate(*m_model, this));
+    connect(m_model, &ListGridModel::CellEdited, this, &ListGrid::Edited);
+
+    // Ctrl+V only while the grid itself has the focus: in an open cell editor it pastes into the cell.
+    m_pasteAction->setObjectName(QStringLiteral("pasteAction"));
+    m_pasteAction->setShortcut(QKeySequence::Paste);
+    m_pasteAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_pasteAction, &QAction::triggered, this,
+            [this] { PasteText(QGuiApplication::clipboard()->text()); });
+    m_clearAction->setObjectName(QStringLiteral("clearAction"));
+    connect(m_clearAction, &QAction::triggered, this, &ListGrid::ClearList);
+    addAction(m_pasteAction);
+    addAction(m_clearAction);
+    // Until the page sets its rules the grid offers no menu of its own.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -78,6 +108,52 @@ void ListGrid::SetRows(const std::vector<std::vector<std::string>>& rows) {
 
 void ListGrid::InsertRow(const QString& firstColumn) {
     m_model->AppendRow(firstColumn);
+}
+
+void ListGrid::SetEditing(GridEditing editing) {
+    m_editing = std::move(editing);
+    m_model->SetCellCheck(m_editing.cellCheck);
+    m_pasteAction->setText(ToQt(m_editing.pasteCaption));
+    m_clearAction->setText(ToQt(m_editing.clearCaption));
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ListGrid::PasteText(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty()) {
+            lines << trimmed;
+        }
+    }
+    if (lines.isEmpty()) {
+        return;
+    }
+    const int first = std::max(currentIndex().isValid() ? currentIndex().row() : SelectedRow(), 0);
+    qsizetype leftOut = 0;
+    if (m_editing.maxRows > 0) {
+        const qsizetype room = std::max(m_editing.maxRows - first, 0);
+        leftOut = std::max<qsizetype>(lines.size() - room, 0);
+        lines.resize(lines.size() - leftOut);
+    }
+    if (!lines.isEmpty()) {
+        m_model->FillColumn(first, lines, [this](int row) {
+            return m_editing.rowLabel ? ToQt(m_editing.rowLabel(row)) : QString();
+        });
+        SelectRow(first);
+        emit Edited();
+    }
+    if (leftOut > 0 && m_editing.linesLeftOut) {
+        MessageBox::Show(this, m_editing.linesLeftOut(static_cast<int>(leftOut)), kMessageTitle, 64);
+    }
+}
+
+void ListGrid::ClearList() {
+    if (RowCount() == 0) {
+        return;
+    }
+    DeleteAllRows();
+    emit Edited();
 }
 
 void ListGrid::SelectRow(int row) {

@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "pages/GridEditing.h"
 #include "pages/PageTemplate.h"
 #include "widgets/ListGridModel.h"
+
+class QAction;
 
 namespace oxt {
 
 // The list-grid control of the number-list pages: titled columns with a flat header, a text drawn in
 // the middle while the grid has no rows, in-place editing of column 1, whole-row selection and a
 // tooltip with a cell's full text. Rows live in a table model, so filling hundreds of rows is one reset.
+// With the page's editing rules set, refused cells are marked as they are typed, and the context menu
+// (and Ctrl+V) pastes lines into the list or clears it.
 class ListGrid final : public QTableView {
     Q_OBJECT
 
@@ -41,9 +46,21 @@ class ListGrid final : public QTableView {
 
     ListGridModel& Model() { return *m_model; }
 
+    void SetEditing(GridEditing editing);
+    // Each non-blank line of the text, trimmed, fills the editable column of one row from the current
+    // row on (row 0 when there is none), adding rows up to the list's maximum; the operator is told how
+    // many lines were left out.
+    void PasteText(const QString& text);
+    // Removes every row; a list holding numbers is cleared only if the operator agrees.
+    void ClearList();
+
     // Wide enough for the declared columns and a scroll bar, about a dozen rows high.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+  signals:
+    // The operator changed the list: a cell typed in place, a paste or a clear.
+    void Edited();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,6 +69,9 @@ class ListGrid final : public QTableView {
     QSize SizeFor(int rows) const;
 
     ListGridModel* m_model;
+    GridEditing m_editing;
+    QAction* m_pasteAction;
+    QAction* m_clearAction;
     int m_declaredWidth = 0;  // the template's column widths in pixels
     QString m_emptyText;
 };

@@ -1,5 +1,10 @@
 #include "widgets/ListGridModel.h"
 
+#include <QBrush>
+#include <utility>
+
+#include "widgets/QtText.h"
+
 namespace oxt {
 
 ListGridModel::ListGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -23,10 +28,19 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         return Cell(index.row(), index.column());
     }
+    const bool checked = index.column() == kEditableColumn && m_cellCheck;
     if (role == Qt::ToolTipRole) {
-        // The full text of a cell too narrow to show it; no tip on an empty cell.
+        // The full text of a cell too narrow to show it, then why the check refuses it; no tip on an
+        // empty cell.
         const QString text = Cell(index.row(), index.column());
-        return text.isEmpty() ? QVariant() : QVariant(text);
+        if (text.isEmpty()) {
+            return {};
+        }
+        const auto refusal = checked ? Refusal(index.row(), text) : std::nullopt;
+        return refusal ? text + QLatin1Char('\n') + *refusal : text;
+    }
+    if (role == Qt::BackgroundRole && checked && Refusal(index.row(), Cell(index.row(), index.column()))) {
+        return QBrush(kRefusedCellBackground);
     }
     return {};
 }
@@ -101,6 +115,46 @@ void ListGridModel::AppendRow(const QString& firstColumn) {
     beginInsertRows(QModelIndex(), row, row);
     m_rows.push_back({firstColumn});
     endInsertRows();
+}
+
+void ListGridModel::FillColumn(int firstRow, const QStringList& texts,
+                               const std::function<QString(int row)>& label) {
+    if (firstRow < 0 || texts.isEmpty()) {
+        return;
+    }
+    const int end = firstRow + static_cast<int>(texts.size());
+    const int oldCount = static_cast<int>(m_rows.size());
+    if (end > oldCount) {
+        beginInsertRows(QModelIndex(), oldCount, end - 1);
+        for (int r = oldCount; r < end; ++r) {
+            m_rows.push_back({label ? label(r) : QString()});
+        }
+        endInsertRows();
+    }
+    for (int r = firstRow; r < end; ++r) {
+        auto& cells = m_rows[static_cast<size_t>(r)];
+        if (cells.size() <= static_cast<size_t>(kEditableColumn)) {
+            cells.resize(static_cast<size_t>(kEditableColumn) + 1);
+        }
+        cells[static_cast<size_t>(kEditableColumn)] = texts[r - firstRow];
+    }
+    emit dataChanged(index(firstRow, kEditableColumn), index(end - 1, kEditableColumn));
+}
+
+void ListGridModel::SetCellCheck(GridEditing::CellCheck check) {
+    m_cellCheck = std::move(check);
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0, kEditableColumn),
+                         index(static_cast<int>(m_rows.size()) - 1, kEditableColumn));
+    }
+}
+
+std::optional<QString> ListGridModel::Refusal(int row, const QString& text) const {
+    if (!m_cellCheck) {
+        return std::nullopt;
+    }
+    const auto refusal = m_cellCheck(row, ToStd(text));
+    return refusal ? std::optional<QString>(ToQt(*refusal)) : std::nullopt;
 }
 
 QString ListGridModel::Cell(int row, int column) const {

@@ -191,7 +191,7 @@ QWidget* PageView::Create(const ControlDecl& decl) {
         case ControlKind::ListGrid: {
             auto* grid = new ListGrid(this);
             grid->SetColumns(decl.columns);
-            connect(&grid->Model(), &ListGridModel::CellEdited, this, &PageView::Edited);
+            connect(grid, &ListGrid::Edited, this, &PageView::Edited);
             w = grid;
             break;
         }
@@ -494,6 +494,12 @@ void PageView::SelectRow(int id, int row) {
 int PageView::SelectedRow(int id) const {
     auto* grid = As<ListGrid>(id);
     return grid != nullptr ? grid->SelectedRow() : -1;
+}
+
+void PageView::SetGridEditing(int id, GridEditing editing) {
+    if (auto* grid = As<ListGrid>(id)) {
+        grid->SetEditing(std::move(editing));
+    }
 }
 
 }  // namespace oxt

@@ -65,9 +65,11 @@ class PageView final : public QWidget, public Controls {
     void SetCell(int id, int row, int column, std::string_view text) override;
     void SelectRow(int id, int row) override;
     int SelectedRow(int id) const override;
+    void SetGridEditing(int id, GridEditing editing) override;
 
   signals:
-    // The operator changed what the page holds: a check, a choice, a text or a grid cell. Commands
+    // The operator changed what the page holds: a check, a choice, a text, a grid cell, a paste into a
+    // grid or its clearing. Commands
     // (styled buttons) and what the program sets through Controls do not count.
     void Edited();
 

@@ -404,6 +404,27 @@ TEST_P(MainDialogDiscardLanguage, TheQuestionSpeaksTheOperatorsLanguageAndDefaul
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainDialogDiscardLanguage, testing::Values(1, 2, 3));
 
+// A paste into a list and a clear of a list are edits the window keeps track of like typed ones.
+class MainDialogListEdit : public MainDialogTest,
+                           public testing::WithParamInterface<std::pair<const char*, void (*)(ListGrid&)>> {};
+
+TEST_P(MainDialogListEdit, MarksTheWindowEdited) {
+    Open(1);
+    auto* grid = m_dialog->findChild<ListGrid*>();
+    ASSERT_NE(grid, nullptr);
+    grid->SetRows({{"0811", ""}});
+    ASSERT_FALSE(m_dialog->Controller().HasUnsavedEdits());
+    GetParam().second(*grid);
+    EXPECT_TRUE(m_dialog->Controller().HasUnsavedEdits());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, MainDialogListEdit,
+                         testing::Values(std::make_pair(
+                                             "Paste", +[](ListGrid& g) { g.PasteText("5551234"); }),
+                                         std::make_pair(
+                                             "Clear", +[](ListGrid& g) { g.ClearList(); })),
+                         [](const auto& info) { return std::string(info.param.first); });
+
 // ---- Keyboard ----
 
 TEST_F(MainDialogTest, TabGoesThroughThePageBarThenThePagesFieldsThenTheActions) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
@@ -23,6 +24,7 @@
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "widgets/AboutBox.h"
+#include "widgets/ListGrid.h"
 #include "widgets/WaitWindow.h"
 
 namespace {
@@ -48,6 +50,44 @@ bool Save(QWidget& window, const QString& path) {
     return true;
 }
 
+// The first list shown on the window, an editor open on its fourth row with a number the page refuses
+// typed in, and the editor's tooltip; taken from the screen, since the tooltip is a window of its own.
+bool SaveTyping(QWidget& window, const QString& path) {
+    oxt::ListGrid* grid = nullptr;
+    for (auto* candidate : window.findChildren<oxt::ListGrid*>()) {
+        if (candidate->isVisible()) {
+            grid = candidate;
+            break;
+        }
+    }
+    if (grid == nullptr || grid->RowCount() < 4) {
+        std::fprintf(stderr, "the page shows no list with four rows\n");
+        return false;
+    }
+    const QModelIndex cell = grid->model()->index(3, 1);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = grid->findChild<QLineEdit*>();
+    if (editor == nullptr) {
+        std::fprintf(stderr, "no cell editor opened\n");
+        return false;
+    }
+    editor->setText(QStringLiteral("555-01"));
+    WaitFor([] { return false; }, 300);
+    QToolTip::showText(editor->mapToGlobal(QPoint(editor->width() / 2, editor->height())), editor->toolTip(),
+                       editor);
+    WaitFor([] { return false; }, 300);
+    const QRect area = window.frameGeometry();
+    if (!window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    QToolTip::hideText();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +110,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption waitOut(
         "wait-out",
         "Also save the window during a second Receive, its time left known, as FILE; then Cancel.", "FILE");
+    const QCommandLineOption typingOut(
+        "typing-out",
+        "Also save the page with a refused number being typed into the fourth row of its list, and the "
+        "editor's tooltip, as FILE.",
+        "FILE");
     options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size,
-                        questionOut, tipOut, waitOut});
+                        questionOut, tipOut, waitOut, typingOut});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -201,7 +246,10 @@ int main(int argc, char** argv) {
     }
     const int index = std::clamp(options.value(page).toInt(), 0, 14);
     window.Controller().OnPageButton(oxt::PageRows()[static_cast<size_t>(index)].buttonId);
-    const bool saved = Save(window, options.value(out));
+    bool saved = Save(window, options.value(out));
+    if (saved && options.isSet(typingOut)) {
+        saved = SaveTyping(window, options.value(typingOut));
+    }
     window.Controller().Shutdown();
     return saved ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/CallBackPage.h"
@@ -55,6 +56,7 @@ class CountingControls final : public Controls {
     }
     void SelectRow(int id, int row) override { m.SelectRow(id, row); }
     int SelectedRow(int id) const override { return m.SelectedRow(id); }
+    void SetGridEditing(int id, GridEditing editing) override { m.SetGridEditing(id, std::move(editing)); }
 
   private:
     MemoryControls& m;
