@@ -21,6 +21,7 @@
 #include "gui/PasswordDialog.h"
 #include "pages/PageTable.h"
 #include "widgets/AboutBox.h"
+#include "widgets/ElidingLabel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PageView.h"
 #include "widgets/ProgramIcon.h"
@@ -129,14 +130,15 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     static constexpr const char* kFieldNames[] = {"statusPort", "statusFirmware", "statusSignal",
                                                   "statusFile", "statusResult"};
     for (size_t i = 0; i < m_statusFields.size(); ++i) {
-        auto* field = new QLabel(m_statusBar);
+        auto* field = new ElidingLabel(m_statusBar);
         field->setObjectName(QLatin1String(kFieldNames[i]));
         field->setTextFormat(Qt::PlainText);
         // A sunken frame each, so that fields read apart.
         field->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         field->setContentsMargins(4, 0, 4, 0);
         field->hide();
-        // The result takes what room is left; the others keep their text whole.
+        // The result takes what room is left. When the window is narrow the fields shorten their text
+        // (the tooltip keeps it whole) rather than widen the window.
         m_statusBar->addWidget(field, i + 1 == m_statusFields.size() ? 1 : 0);
         m_statusFields[i] = field;
     }
@@ -333,7 +335,9 @@ void MainDialog::SetStatusLine(const StatusLine& status) {
     for (size_t i = 0; i < m_statusFields.size(); ++i) {
         QLabel* field = m_statusFields[i];
         field->setText(ToQt(*fields[i].first));
-        field->setToolTip(fields[i].second != nullptr ? ToQt(*fields[i].second) : QString());
+        // The whole text where it may be shortened, or the longer story behind it.
+        const std::string* tip = fields[i].second;
+        field->setToolTip(ToQt(tip != nullptr && !tip->empty() ? *tip : *fields[i].first));
         field->setVisible(!fields[i].first->empty());
     }
 }

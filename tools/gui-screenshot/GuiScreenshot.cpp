@@ -1,6 +1,7 @@
 // Pictures of the login dialog and the main window, taken from the real dialogs: logs in to a terminal
 // (normally oxt-terminal-sim) with the given password, runs a Receive, brings up a page and saves the
 // window as an image. Runs on any Qt platform (xvfb-run for the real look, or offscreen).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
@@ -23,8 +24,10 @@
 #include "gui/LoginDialog.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
+#include "pages/StatusPage.h"
 #include "widgets/AboutBox.h"
 #include "widgets/ListGrid.h"
+#include "widgets/PageView.h"
 #include "widgets/WaitWindow.h"
 
 namespace {
@@ -115,8 +118,11 @@ int main(int argc, char** argv) {
         "Also save the page with a refused number being typed into the fourth row of its list, and the "
         "editor's tooltip, as FILE.",
         "FILE");
+    const QCommandLineOption statusVerify(
+        "status-verify",
+        "After the Receive, also read the signal level and the firmware version (Status page).");
     options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size,
-                        questionOut, tipOut, waitOut, typingOut});
+                        questionOut, tipOut, waitOut, typingOut, statusVerify});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -185,6 +191,16 @@ int main(int argc, char** argv) {
             120000)) {
         std::fprintf(stderr, "Receive did not end\n");
         return 1;
+    }
+    if (options.isSet(statusVerify)) {
+        for (const int id : {oxt::StatusPage::kSignalVerify, oxt::StatusPage::kVersionVerify}) {
+            const int before = window.Controller().Reports();
+            window.View(0).findChild<QAbstractButton*>(QStringLiteral("ctl_%1").arg(id))->click();
+            if (!WaitFor([&] { return window.Controller().Reports() > before; }, 20000)) {
+                std::fprintf(stderr, "the Status page's Verify did not end\n");
+                return 1;
+            }
+        }
     }
     if (options.isSet(allPages)) {
         for (const oxt::PageRow& row : oxt::PageRows()) {
