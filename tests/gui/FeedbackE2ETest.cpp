@@ -133,5 +133,22 @@ TEST_F(FeedbackE2E, TheStatusBarTellsWhatTheTerminalSaidAndHowEachOperationEnded
     EXPECT_EQ(Field("statusFirmware"), "Versão B07.01.02") << "still what the terminal last said";
 }
 
+TEST_F(FeedbackE2E, LongStatusTextsShortenInsteadOfWideningTheWindow) {
+    Open(kSpanish);
+    const int before = m_dialog->minimumSizeHint().width();
+    StatusLine status;
+    status.port = "Puerto /dev/serial/by-id/usb-a-very-long-adapter-name-if00-port0, 115200 bps";
+    status.file = std::string(120, 'x') + ".txt *";
+    status.result = "Recepción: falló (puerto no disponible) a las 14:03";
+    status.resultTip = "Error: No se puede abrir puerto";
+    m_dialog->SetStatusLine(status);
+    EXPECT_LE(m_dialog->minimumSizeHint().width(), before);
+    const auto* file = m_dialog->findChild<QLabel*>(QStringLiteral("statusFile"));
+    EXPECT_EQ(file->toolTip().toStdString(), status.file) << "the whole text is kept for the tooltip";
+    const auto* result = m_dialog->findChild<QLabel*>(QStringLiteral("statusResult"));
+    EXPECT_EQ(result->toolTip().toStdString(), status.resultTip);
+    EXPECT_TRUE(m_dialog->findChild<QLabel*>(QStringLiteral("statusFirmware"))->isHidden()) << "not known";
+}
+
 }  // namespace
 }  // namespace oxt
