@@ -268,7 +268,8 @@ void MainWindow::Lock(bool on) {
 void MainWindow::ShowWaitWindow() {
     if (!m_waitShown) {
         // What Interrupt can stop safely can be cancelled; a password change runs to its end.
-        const bool cancellable = m_operation == Operation::Receive || m_operation == Operation::Transmit ||
+        const bool cancellable = m_operation == Operation::Receive || m_operation == Operation::Compare ||
+                                 m_operation == Operation::Transmit ||
                                  m_operation == Operation::PageRefresh || m_operation == Operation::PageWrite;
         m_view.SetWaitCancel(cancellable ? texts::kCancelWork(Language()) : std::string_view(), cancellable);
         m_view.ShowWaitWindow();
@@ -397,6 +398,89 @@ void MainWindow::OnReceive() {
     }
 }
 
+void MainWindow::OnCompare() {
+    if (m_portInUse || m_context.CommBusy()) {
+        return;
+    }
+    BeginOperation(Operation::Compare);
+    // The pages as a Transmit would send them: a page that would refuse says so now.
+    if (!AllPagesPass()) {
+        EndOperation(Outcome::InputRefused, {});
+        return;
+    }
+    SaveAllPages();
+    m_pagesSide = ProfileDocument();
+    ExportParameters(m_store, m_pagesSide);
+    if (!OpenPort()) {
+        const std::string text = Format(texts::kReceiveCantOpenPort, PortName().c_str());
+        ShowStatus(text, false);
+        EndOperation(Outcome::PortUnavailable, text);
+        return;
+    }
+    m_context.LogNote(texts::kLogActivatedReading);
+    ReadLists& lists = ReadRequest();
+    lists.Clear();
+    for (PageBase* page : m_pages) {
+        page->AddReadIds(lists);
+    }
+    m_comparing = true;
+    m_portInUse = true;
+    if (StartReadTask()) {
+        Lock(true);
+    } else {
+        m_comparing = false;
+    }
+}
+
+void MainWindow::ShowComparison() {
+    // What was not read keeps the pages' values, so only what the terminal told can differ. The
+    // terminal's side passes through the pages as a Receive would show it and a Save would write it,
+    // so that a value the pages write in another form ("00" read, "0" saved) is no difference; then
+    // the pages get back what they held.
+    const ValueStore pagesStore = m_store;
+    const unsigned edits = m_edits;
+    const unsigned editsClean = m_editsClean;
+    const unsigned editsTaken = m_editsTaken;
+    m_store = m_scratch;
+    for (PageBase* page : m_pages) {
+        page->LoadFromStore();
+    }
+    for (PageBase* page : m_pages) {
+        page->SaveToStore();
+    }
+    ProfileDocument terminalSide;
+    ExportParameters(m_store, terminalSide);
+    m_store = pagesStore;
+    for (PageBase* page : m_pages) {
+        page->LoadFromStore();
+    }
+    m_edits = edits;
+    m_editsClean = editsClean;
+    m_editsTaken = editsTaken;
+    const std::vector<ParameterDifference> differences =
+        ParameterDiff::Compare(terminalSide, m_pagesSide, Language());
+    if (differences.empty()) {
+        MessageBox(texts::kCompareSame(Language()), texts::kBoxTitle, MB_ICONINFORMATION);
+        return;
+    }
+    switch (m_view.ShowComparison(differences)) {
+        case CompareChoice::Transmit:
+            OnTransmit();
+            break;
+        case CompareChoice::TakeTerminal:
+            m_store = m_scratch;
+            m_store.loaded = true;
+            for (PageBase* page : m_pages) {
+                page->LoadFromStore();
+            }
+            m_editsClean = m_edits;  // the pages now hold what the terminal holds
+            UpdateStatusLine();
+            break;
+        case CompareChoice::Close:
+            break;
+    }
+}
+
 void MainWindow::RefreshSinglePage(ReadLists lists) {
     if (m_portInUse || m_context.CommBusy()) {
         return;  // a running read goes through the lists this would replace
@@ -509,6 +593,29 @@ void MainWindow::OnReadSuccess() {
 void MainWindow::EndRead(Outcome outcome, std::string text) {
     // What the link recorded before a failure still reaches the pages.
     const std::string path = ParameterFilePath();
+    if (m_comparing) {
+        m_comparing = false;
+        m_scratch = m_store;
+        const FileReport imported = ImportParameterFile(m_scratch, path, false, ImportScope::OnlyWhatWasRead);
+        if (outcome == Outcome::Done && !imported.ok) {
+            const int error = imported.systemError != 0 ? imported.systemError : ENODATA;
+            text = imported.refusedEntry.empty()
+                       ? Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error))
+                       : Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
+            outcome = imported.refusedEntry.empty() ? Outcome::FileError : Outcome::TerminalRefused;
+            ShowStatus(text, false);
+        }
+        HideWaitWindow();
+        Lock(false);
+        ClosePort();
+        m_portInUse = false;
+        m_context.LogNote(texts::kLogClosedAfterReading);
+        EndOperation(outcome, std::move(text));
+        if (outcome == Outcome::Done) {
+            ShowComparison();
+        }
+        return;
+    }
     // A single page's refresh changes only what it read; the other pages keep what they hold.
     const FileReport imported = ImportParameterFile(
         m_store, path, false, m_singlePage ? ImportScope::OnlyWhatWasRead : ImportScope::WholeSetting);
@@ -979,6 +1086,7 @@ bool MainWindow::Interrupt() {
             return true;
         case Operation::Receive:
         case Operation::PageRefresh:
+        case Operation::Compare:
             // A read is given up while one of its steps waits on the terminal, as the watchdog gives it
             // up; before the engine has started it (or while it paces) that waits for the next step.
             if (m_watchdog.isActive()) {
@@ -1024,6 +1132,7 @@ void MainWindow::AbortTask(std::string_view text, Outcome outcome) {
     ClosePort();
     m_portInUse = false;
     m_singlePage = false;
+    m_comparing = false;
     EndOperation(outcome, std::string(text));
 }
 

@@ -13,6 +13,7 @@
 #include "pages/PageHost.h"
 #include "params/ValueStore.h"
 #include "platform/MessageTarget.h"
+#include "platform/ProfileDocument.h"
 
 namespace oxt {
 
@@ -40,6 +41,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     void OnReceive();
     void OnOpen();
     void OnSave();
+    // Reads the terminal into a scratch store, leaving the pages as they are, and shows what differs
+    // from them; from there the operator may transmit the pages or take the terminal's values.
+    void OnCompare();
     // Exit button, Escape and closing the window: ends the dialog unless a task runs or the operator
     // keeps the edits a question offered to discard.
     void OnExit();
@@ -131,6 +135,7 @@ class MainWindow final : public MessageTarget, public PageHost {
     void EndRead(Outcome outcome, std::string text);
     void EndWriteBeforeTask(Outcome outcome, std::string text);
 
+    void ShowComparison();
     void OnImportFile();
     void OnExportFile();
     void OnReadProgress(const Message& m);
@@ -160,6 +165,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_portInUse = false;
     bool m_locked = false;
     bool m_singlePage = false;
+    bool m_comparing = false;
+    ValueStore m_scratch;         // the terminal as a comparison read it
+    ProfileDocument m_pagesSide;  // what the pages held when the comparison began
     int m_abandonedTasks = 0;
     bool m_lastAbandonLostPort = false;
     bool m_waitShown = false;

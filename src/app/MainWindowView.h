@@ -5,8 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/OperationFeedback.h"
+#include "app/ParameterDiff.h"
 #include "app/ShellTexts.h"
 #include "link/OperationReport.h"
 
@@ -60,6 +62,12 @@ class MainWindowView {
     // The wait window's Cancel button, which calls MainWindow::OnCancel: its caption and whether it
     // can be pressed; an empty caption hides it. A view without an operator has none.
     virtual void SetWaitCancel(std::string_view /*caption*/, bool /*enabled*/) {}
+
+    // The differences between the terminal (terminalValue) and the pages (fileValue), by page, item and
+    // list position, with the operator's choice of what to do about them. Never called with none.
+    virtual CompareChoice ShowComparison(const std::vector<ParameterDifference>& /*differences*/) {
+        return CompareChoice::Close;
+    }
 
     // The status bar under the window; a view without one ignores it.
     virtual void SetStatusLine(const StatusLine& /*status*/) {}

@@ -19,6 +19,7 @@ std::string_view OperationTitle(Operation operation, int language) {
         {"Page command", "Comando da página", "Comando de la página"},
         {"Open", "Abertura do arquivo", "Apertura del archivo"},
         {"Save", "Gravação do arquivo", "Guardado del archivo"},
+        {"Compare", "Comparação", "Comparación"},
     };
     return kTitles[static_cast<int>(operation)](language);
 }

@@ -31,7 +31,31 @@ inline constexpr LocalText kStatusUnsaved{"The pages hold edits that are neither
                                           "As páginas têm alterações que não foram salvas nem enviadas",
                                           "Las páginas tienen cambios que no se han guardado ni enviado"};
 
+// Compare with terminal.
+inline constexpr LocalText kCompareAction{"Compare with terminal", "Comparar com o terminal",
+                                          "Comparar con el terminal"};
+inline constexpr LocalText kCompareSame{"The terminal holds what the pages hold.",
+                                        "O terminal tem o mesmo que as páginas.",
+                                        "El terminal tiene lo mismo que las páginas."};
+inline constexpr LocalText kCompareCount{
+    "%d items differ between the pages and the terminal:", "%d itens diferem entre as páginas e o terminal:",
+    "%d elementos difieren entre las páginas y el terminal:"};
+inline constexpr LocalText kCompareCountOne{
+    "One item differs between the pages and the terminal:", "Um item difere entre as páginas e o terminal:",
+    "Un elemento difiere entre las páginas y el terminal:"};
+inline constexpr LocalText kComparePage{"Page", "Página", "Página"};
+inline constexpr LocalText kCompareItem{"Item", "Item", "Elemento"};
+inline constexpr LocalText kCompareTerminal{"Terminal", "Terminal", "Terminal"};
+inline constexpr LocalText kComparePages{"Pages", "Páginas", "Páginas"};
+inline constexpr LocalText kCompareTransmit{"Transmit the pages", "Enviar as páginas", "Enviar las páginas"};
+inline constexpr LocalText kCompareTake{"Take the terminal's values", "Usar os valores do terminal",
+                                        "Tomar los valores del terminal"};
+inline constexpr LocalText kCompareClose{"Close", "Fechar", "Cerrar"};
+
 }  // namespace texts
+
+// What the operator chose in the comparison of the pages with the terminal.
+enum class CompareChoice { Close, Transmit, TakeTerminal };
 
 // The operation's name as the status bar shows it.
 std::string_view OperationTitle(Operation operation, int language);

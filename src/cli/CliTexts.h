@@ -7,9 +7,6 @@
 // The command line's own texts, in the three languages of the program.
 namespace oxt::cli_texts {
 
-inline constexpr LocalText kTerminal{"terminal", "terminal", "terminal"};
-inline constexpr LocalText kFile{"file", "arquivo", "archivo"};
-inline constexpr LocalText kAbsent{"(absent)", "(ausente)", "(ausente)"};
 inline constexpr LocalText kFirmware{"firmware", "firmware", "firmware"};
 
 inline constexpr LocalText kOutcomeOk{"ok", "ok", "ok"};

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "cli/ParameterDiff.h"
+#include "app/ParameterDiff.h"
 #include "link/OperationReport.h"
 #include "platform/LocalText.h"
 

@@ -21,6 +21,7 @@
 #include "gui/PasswordDialog.h"
 #include "pages/PageTable.h"
 #include "widgets/AboutBox.h"
+#include "widgets/CompareDialog.h"
 #include "widgets/ElidingLabel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PageView.h"
@@ -162,6 +163,18 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
         connect(key, &QShortcut::activated, m_actions.at(hint.controlId), &QAbstractButton::click);
     }
 
+    // Compare with terminal: in the context menu with About, and on Ctrl+D.
+    auto* compare = new QAction(this);
+    compare->setObjectName(QStringLiteral("compareAction"));
+    compare->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    connect(compare, &QAction::triggered, this, [this] {
+        if (!m_window->ControlsLocked()) {
+            m_window->OnCompare();
+        }
+    });
+    addAction(compare);
+    m_compare = compare;
+
     // The window's own menu entry of the design has no counterpart here: About sits in the context menu.
     auto* about = new QAction(ToQt(texts::kAboutMenuItem), this);
     about->setObjectName(QStringLiteral("aboutAction"));
@@ -187,6 +200,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     }
     m_window->SetPages(pages);
     m_window->OnInitDialog();
+    m_compare->setText(ToQt(texts::kCompareAction(m_window->Language())) + QStringLiteral("..."));
 
     // Tab follows the eye: the page bar, the visible page's fields (hidden pages are skipped), the
     // action buttons.
@@ -325,6 +339,12 @@ void MainDialog::SetWaitDetail(std::string_view detail) {
 
 void MainDialog::SetWaitCancel(std::string_view caption, bool enabled) {
     m_wait->SetCancel(ToQt(caption), enabled);
+}
+
+CompareChoice MainDialog::ShowComparison(const std::vector<ParameterDifference>& differences) {
+    CompareDialog dialog(differences, m_window->Language(), this);
+    dialog.exec();
+    return dialog.Choice();
 }
 
 void MainDialog::SetStatusLine(const StatusLine& status) {

@@ -10,6 +10,7 @@
 
 #include "app/MainWindowView.h"
 
+class QAction;
 class QLabel;
 class QStackedWidget;
 class QStatusBar;
@@ -58,6 +59,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     void SetWaitDetail(std::string_view detail) override;
     void SetWaitCancel(std::string_view caption, bool enabled) override;
     void SetStatusLine(const StatusLine& status) override;
+    CompareChoice ShowComparison(const std::vector<ParameterDifference>& differences) override;
     QStatusBar& StatusBar() const { return *m_statusBar; }
     int MessageBox(std::string_view text, std::string_view title, int type) override;
     bool AskYesNo(std::string_view question, std::string_view yes, std::string_view no) override;
@@ -93,6 +95,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     QStackedWidget* m_stack = nullptr;
     WaitWindow* m_wait = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    QAction* m_compare = nullptr;
     // Port, firmware version, signal level, setting file, last result.
     std::array<QLabel*, 5> m_statusFields{};
     bool m_ending = false;

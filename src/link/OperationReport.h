@@ -15,6 +15,7 @@ enum class Operation {
     PageWrite,       // one page's immediate write (PIN page, general password)
     OpenFile,        // a setting file into the pages
     SaveFile,        // the pages into a setting file
+    Compare,         // the terminal read into a scratch store and compared with the pages
 };
 
 // How an operation ended.
@@ -55,6 +56,8 @@ constexpr std::string_view OperationName(Operation operation) {
             return "open-file";
         case Operation::SaveFile:
             return "save-file";
+        case Operation::Compare:
+            return "compare";
     }
     return "";
 }

@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption statusVerify(
         "status-verify",
         "After the Receive, also read the signal level and the firmware version (Status page).");
+    const QCommandLineOption compareOut(
+        "compare-out", "Also save Compare with terminal as FILE, after a number is typed into a list.",
+        "FILE");
     options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size,
-                        questionOut, tipOut, waitOut, typingOut, statusVerify});
+                        questionOut, tipOut, waitOut, typingOut, statusVerify, compareOut});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -247,6 +250,27 @@ int main(int argc, char** argv) {
             return 1;
         }
         QToolTip::hideText();
+    }
+    if (options.isSet(compareOut)) {
+        window.View(2).findChild<oxt::ListGrid*>()->SetCell(1, 1, QStringLiteral("5550002"));
+        bool pictured = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            if (auto* dialog = window.findChild<QDialog*>("compareDialog");
+                dialog != nullptr && dialog->isVisible()) {
+                poll.stop();
+                pictured = Save(*dialog, options.value(compareOut));
+                dialog->reject();
+            }
+        });
+        poll.start(100);
+        const int before = window.Controller().Reports();
+        window.Controller().OnCompare();
+        WaitFor([&] { return window.Controller().Reports() > before && !poll.isActive(); }, 60000);
+        if (!pictured) {
+            std::fprintf(stderr, "no comparison was shown\n");
+            return 1;
+        }
     }
     if (options.isSet(waitOut)) {
         oxt::WaitWindow& wait = window.Wait();

@@ -3,9 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/LocalText.h"
 #include "platform/ProfileDocument.h"
 
 namespace oxt {
+
+namespace diff_texts {
+inline constexpr LocalText kTerminal{"terminal", "terminal", "terminal"};
+inline constexpr LocalText kFile{"file", "arquivo", "archivo"};
+inline constexpr LocalText kAbsent{"(absent)", "(ausente)", "(ausente)"};
+}  // namespace diff_texts
 
 // One setting that the terminal and a file hold differently, named as the program names it to the
 // operator: the page (its caption) and the item (the parameter catalogue's text, which carries the

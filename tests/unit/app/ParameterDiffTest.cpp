@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/ParameterDiff.h"
+#include "app/ParameterDiff.h"
 #include "platform/LocalText.h"
 
 namespace oxt {

@@ -1,11 +1,10 @@
-#include "cli/ParameterDiff.h"
+#include "app/ParameterDiff.h"
 
 #include <array>
 #include <optional>
 
 #include "app/AtCommandDescriptions.h"
 #include "app/PageButtons.h"
-#include "cli/CliTexts.h"
 #include "link/AtLog.h"
 #include "params/DialogIds.h"
 #include "params/ParameterCatalogue.h"
@@ -114,7 +113,7 @@ void CompareSection(std::string_view section, const ProfileDocument& terminal, c
 }
 
 std::string Shown(bool present, const std::string& value, int language) {
-    return present ? "\"" + value + "\"" : std::string(cli_texts::kAbsent(language));
+    return present ? "\"" + value + "\"" : std::string(diff_texts::kAbsent(language));
 }
 
 }  // namespace
@@ -129,9 +128,9 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& t
 
 std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
     std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
-    text += ": " + std::string(cli_texts::kTerminal(language)) + " " +
+    text += ": " + std::string(diff_texts::kTerminal(language)) + " " +
             Shown(d.inTerminal, d.terminalValue, language);
-    text += ", " + std::string(cli_texts::kFile(language)) + " " + Shown(d.inFile, d.fileValue, language);
+    text += ", " + std::string(diff_texts::kFile(language)) + " " + Shown(d.inFile, d.fileValue, language);
     return text;
 }
 
