@@ -286,6 +286,14 @@ class MainDialogDiscardTest : public MainDialogTest {
         return static_cast<int>(std::count_if(m_boxes.seen.begin(), m_boxes.seen.end(),
                                               [](const auto& s) { return s.className == "QMessageBox"; }));
     }
+    // The window in English with a script file for the Open dialog to choose.
+    void OpenWithAScriptFile() {
+        Open(1);
+        m_script = m_dir.filePath("config.txt");
+        ProfileDocument script;
+        script.WriteString(kParaSection, "33", "\"01\"");
+        ASSERT_TRUE(script.Save(m_script.toStdString()));
+    }
     QString m_script;
 };
 
@@ -333,11 +341,7 @@ class MainDialogDiscard : public MainDialogDiscardTest, public testing::WithPara
 
 TEST_P(MainDialogDiscard, AsksOnlyWhenEditsWouldBeLostAndObeysTheAnswer) {
     const DiscardCase& c = GetParam();
-    Open(1);
-    m_script = m_dir.filePath("config.txt");
-    ProfileDocument script;
-    script.WriteString(kParaSection, "33", "\"01\"");
-    ASSERT_TRUE(script.Save(m_script.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(OpenWithAScriptFile());
 
     EditAField();
     Answer(false);
@@ -359,11 +363,7 @@ TEST_P(MainDialogDiscard, AsksOnlyWhenEditsWouldBeLostAndObeysTheAnswer) {
 
 TEST_P(MainDialogDiscard, NoQuestionWhenNothingWouldBeLost) {
     const DiscardCase& c = GetParam();
-    Open(1);
-    m_script = m_dir.filePath("config.txt");
-    ProfileDocument script;
-    script.WriteString(kParaSection, "33", "\"01\"");
-    ASSERT_TRUE(script.Save(m_script.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(OpenWithAScriptFile());
     Answer(false);
     c.act(*m_dialog);
     EXPECT_TRUE(c.went(*m_dialog));
