@@ -4,8 +4,11 @@
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -403,6 +406,37 @@ TEST_P(MainDialogDiscardLanguage, TheQuestionSpeaksTheOperatorsLanguageAndDefaul
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainDialogDiscardLanguage, testing::Values(1, 2, 3));
+
+// ---- Script files ----
+
+TEST_F(MainDialogTest, TheOpenDialogListsScriptsAndFoldersButNotTheProgramsOwnFiles) {
+    Open(1);
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("sites"));
+    m_context.LogNote("entry");
+    for (const QString& name : {QString::fromStdString(m_context.ParameterFilePath()),
+                                m_dir.filePath("ttyS1ParaFile.txt"), m_dir.filePath("config.txt")}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(m_context.AtLogPath())));
+    std::vector<std::string> listed;
+    m_boxes.respond = [&](QDialog* d) {
+        auto* list = d->findChild<QListView*>("listView");
+        EXPECT_NE(list, nullptr) << "the dialog is Qt's own, which takes the filter";
+        if (list != nullptr) {
+            // The folder is read on a thread of the toolkit's; the list fills when it is done.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                listed.push_back(
+                    list->model()->index(row, 0, list->rootIndex()).data().toString().toStdString());
+            }
+        }
+        d->reject();
+    };
+    QTest::mouseClick(Control(texts::kOpenButton), Qt::LeftButton);
+    EXPECT_THAT(listed, testing::UnorderedElementsAre("config.txt", "sites"));
+}
 
 // ---- Keyboard ----
 
