@@ -36,6 +36,7 @@ AppSettings AppSettings::Load() {
     loaded.language = Read(s, "language", defaults.language);
     loaded.commandGapMs = ParseCommandGap(Read(s, "commandGap", std::to_string(defaults.commandGapMs)))
                               .value_or(kDefaultCommandGapMs);
+    loaded.scriptFolder = Read(s, "scriptFolder", defaults.scriptFolder);
     return loaded;
 }
 
@@ -47,6 +48,15 @@ void AppSettings::Save() const {
     s.setValue("baut", QString::fromStdString(baud));
     s.setValue("language", QString::fromStdString(language));
     s.setValue("commandGap", commandGapMs);
+    s.endGroup();
+    s.sync();
+}
+
+void AppSettings::SaveScriptFolder(const std::string& folder) {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, AppSettings::kOrganisation,
+                AppSettings::kApplication);
+    s.beginGroup(kGroup);
+    s.setValue("scriptFolder", QString::fromStdString(folder));
     s.endGroup();
     s.sync();
 }

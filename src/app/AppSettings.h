@@ -16,17 +16,22 @@ struct AppSettings {
     std::string language = "1";
     // The pause after each final answer line before the next command, in milliseconds.
     int commandGapMs = kDefaultCommandGapMs;
+    // The folder of the last script file opened or saved; empty until there is one.
+    std::string scriptFolder;
 
     static constexpr int kDefaultCommandGapMs = 20;
     static constexpr int kMaxCommandGapMs = 1000;
     // A gap given as text: a whole number of milliseconds from 0 to kMaxCommandGapMs, else nothing.
     static std::optional<int> ParseCommandGap(std::string_view text);
 
-    // Reads "port", "baut", "language" and "commandGap" of group "Settings" (defaults above for absent
-    // or unusable keys).
+    // Reads "port", "baut", "language", "commandGap" and "scriptFolder" of group "Settings" (defaults
+    // above for absent or unusable keys).
     static AppSettings Load();
-    // Writes the values back, the gap included, so that an operator finds it to change it.
+    // Writes the values back, the gap included, so that an operator finds it to change it. The script
+    // folder is not among them: it changes during a run and is written then, by SaveScriptFolder, so
+    // the end of the run never puts back the folder read at its start.
     void Save() const;
+    static void SaveScriptFolder(const std::string& folder);
 };
 
 }  // namespace oxt

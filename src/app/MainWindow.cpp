@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -10,8 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/AppSettings.h"
 #include "app/AtCommandDescriptions.h"
+#include "app/OwnFiles.h"
 #include "app/PageButtons.h"
+#include "app/ScriptName.h"
 #include "app/ShellTexts.h"
 #include "link/CCommThread.h"
 #include "link/LinkCodes.h"
@@ -952,10 +956,11 @@ void MainWindow::OnOpen() {
     request.title = texts::kOpenScriptTitle(Language());
     request.filters = texts::kScriptFilters;
     request.defaultExtension = texts::kScriptExtension;
-    request.initialFolder = m_context.ProgramFolder();
+    request.initialFolder = ScriptDialogFolder();
     request.mustExist = true;
+    request.hides = [own = OwnFiles::Of(m_context)](std::string_view path) { return own.Contains(path); };
     const auto path = m_view.AskOpenPath(request);
-    if (!path || !MayDiscardEdits()) {
+    if (!path || RefusedAsOwnFile(Operation::OpenFile, *path) || !MayDiscardEdits()) {
         return;
     }
     m_chosenPath = *path;
@@ -969,17 +974,50 @@ void MainWindow::OnSave() {
     request.title = texts::kSaveScriptTitle(Language());
     request.filters = texts::kScriptFilters;
     request.defaultExtension = texts::kScriptExtension;
-    request.defaultName = texts::kScriptDefaultName;
-    request.initialFolder = m_context.ProgramFolder();
+    request.defaultName = ProposedScriptName(m_context.PortName(), QDate::currentDate());
+    request.initialFolder = ScriptDialogFolder();
     request.confirmOverwrite = true;
     const auto path = m_view.AskSavePath(request);
-    if (!path) {
+    if (!path || RefusedAsOwnFile(Operation::SaveFile, *path)) {
         return;
     }
     m_chosenPath = *path;
     BeginOperation(Operation::SaveFile);
     Lock(true);
     Post(WM_EXPORT_FILE_NOTIFY);
+}
+
+void MainWindow::KeepScriptFolderInSettings() {
+    m_scriptFolderInSettings = true;
+    m_scriptFolder = AppSettings::Load().scriptFolder;
+}
+
+std::string MainWindow::ScriptDialogFolder() const {
+    // A folder removed or renamed since would leave the dialog wherever the toolkit chose.
+    if (!m_scriptFolder.empty() && QFileInfo(QString::fromStdString(m_scriptFolder)).isDir()) {
+        return m_scriptFolder;
+    }
+    return m_context.ProgramFolder();
+}
+
+void MainWindow::RememberScriptFolderOf(const std::string& path) {
+    m_scriptFolder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    if (m_scriptFolderInSettings) {
+        AppSettings::SaveScriptFolder(m_scriptFolder);
+    }
+}
+
+bool MainWindow::RefusedAsOwnFile(Operation operation, const std::string& path) {
+    // Opening the parameter file would pass the program's working copy off as a setting of the
+    // operator's, and a Save over it or the AT log would destroy what the program keeps there.
+    if (!OwnFiles::Of(m_context).Contains(path)) {
+        return false;
+    }
+    BeginOperation(operation);
+    const std::string text = Format(texts::kOwnFileRefused(Language()), FileNamePart(path).c_str());
+    MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+    EndOperation(Outcome::InputRefused, text);
+    return true;
 }
 
 void MainWindow::OnImportFile() {
@@ -991,6 +1029,7 @@ void MainWindow::OnImportFile() {
     ShowStatus(report.status, true);
     if (report.ok) {
         ReloadPages();
+        RememberScriptFolderOf(m_chosenPath);
     }
     Lock(false);
     EndOperation(report.ok ? Outcome::Done : Outcome::InputRefused, report.status);
@@ -1015,6 +1054,7 @@ void MainWindow::OnExportFile() {
         ShowStatus(text, true);
         m_store.loaded = false;
         m_editsClean = m_editsTaken;
+        RememberScriptFolderOf(m_chosenPath);
     } else {
         if (QFileInfo::exists(QString::fromStdString(m_chosenPath))) {
             ShowStatus(texts::kScriptCantDelete, false);

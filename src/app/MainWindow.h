@@ -44,6 +44,10 @@ class MainWindow final : public MessageTarget, public PageHost {
     // Reads the terminal into a scratch store, leaving the pages as they are, and shows what differs
     // from them; from there the operator may transmit the pages or take the terminal's values.
     void OnCompare();
+    // The script file dialogs open in the folder of the last script file opened or saved. From this
+    // call on (the program's window) that folder is read from and kept in the per-user settings;
+    // without it (oxtctl, which names its files itself) it is kept only while the window lives.
+    void KeepScriptFolderInSettings();
     // Exit button, Escape and closing the window: ends the dialog unless a task runs or the operator
     // keeps the edits a question offered to discard.
     void OnExit();
@@ -120,6 +124,11 @@ class MainWindow final : public MessageTarget, public PageHost {
     void ReloadPages();
     // True when nothing would be lost, or the operator agreed to discard the unsaved edits.
     bool MayDiscardEdits();
+    // The remembered script folder while it exists, else the program folder.
+    std::string ScriptDialogFolder() const;
+    void RememberScriptFolderOf(const std::string& path);
+    // True (the operator told, the operation reported) when the path is one of the program's own files.
+    bool RefusedAsOwnFile(Operation operation, const std::string& path);
 
     // The operation's one report: begun when the operator starts it, ended exactly once.
     void BeginOperation(Operation operation);
@@ -173,6 +182,8 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_waitShown = false;
     bool m_shutDown = false;
     std::string m_chosenPath;
+    std::string m_scriptFolder;
+    bool m_scriptFolderInSettings = false;
     // Edits counted as the operator makes them: the pages are clean while the count equals the one
     // of the last Receive or Open, or the one a successful Save or Transmit took.
     unsigned m_edits = 0;

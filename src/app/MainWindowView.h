@@ -15,15 +15,17 @@
 namespace oxt {
 
 // A file dialog for script files: filters as (description, pattern) pairs, the default extension, a
-// default file name (empty: none) and the folder it opens in.
+// default file name (empty: none), the folder it opens in and the files it leaves out of its list.
 struct FileDialogRequest {
     std::string_view title;
     std::span<const texts::FileFilter> filters;
     std::string_view defaultExtension;
-    std::string_view defaultName;
+    std::string defaultName;
     std::string initialFolder;
     bool mustExist = false;         // Open: the file must exist
     bool confirmOverwrite = false;  // Save: ask before overwriting
+    // True for a path the dialog does not list (the program's own files); empty: every file is listed.
+    std::function<bool(std::string_view path)> hides;
 };
 
 // What the main window's logic needs of its dialog (resource 102): the GUI implements it with widgets,

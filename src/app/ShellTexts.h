@@ -293,5 +293,12 @@ inline constexpr LocalText kOpenScriptTitle{
     "Open config file:", "Abrir arquivo de configurações:", "Abrir la configuración del archivo:"};
 inline constexpr LocalText kSaveScriptTitle{
     "Save config file:", "Salvar arquivo de configurações:", "Guardar la configuración del archivo:"};
+// Open or Save given the program's own parameter file or AT log; %s is the file's name.
+inline constexpr LocalText kOwnFileRefused{
+    "The file [%s] is the program's own parameter file or AT log, not a config file: choose another file!",
+    "O arquivo [%s] é o arquivo de parâmetros ou o registro AT do próprio programa, não um arquivo de "
+    "configurações: escolha outro arquivo!",
+    "El archivo [%s] es el archivo de parámetros o el registro AT del propio programa, no un archivo de "
+    "configuración: elija otro archivo!"};
 
 }  // namespace oxt::texts

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,10 +11,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
@@ -53,8 +56,33 @@ QStringList NameFilters(const FileDialogRequest& request) {
     return filters;
 }
 
+// Leaves the files the request hides out of the dialog's list; folders always stay.
+class HiddenFilesFilter final : public QSortFilterProxyModel {
+  public:
+    HiddenFilesFilter(std::function<bool(std::string_view)> hides, QObject* parent)
+        : QSortFilterProxyModel(parent), m_hides(std::move(hides)) {}
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr) {
+            return true;
+        }
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) || !m_hides(ToStd(files->filePath(index)));
+    }
+
+  private:
+    std::function<bool(std::string_view)> m_hides;
+};
+
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
     QFileDialog dialog(parent, ToQt(request.title), ToQt(request.initialFolder));
+    if (request.hides) {
+        // A desktop's own dialog takes no filter of ours.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new HiddenFilesFilter(request.hides, &dialog));
+    }
     dialog.setObjectName(save ? QStringLiteral("saveDialog") : QStringLiteral("openDialog"));
     dialog.setNameFilters(NameFilters(request));
     dialog.setDefaultSuffix(ToQt(request.defaultExtension));

@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/LoginController.h"
+#include "app/MainWindow.h"
 #include "app/ShellTexts.h"
 #include "gui/LoginDialog.h"
 #include "gui/MainDialog.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     }
     if (loggedIn) {
         oxt::MainDialog window(context);
+        window.Controller().KeepScriptFolderInSettings();
         windowShown = &window;
         window.exec();
         windowShown = nullptr;

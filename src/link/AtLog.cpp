@@ -107,7 +107,8 @@ std::string AtLog::FilePath() const {
     if (!path.empty() && path.back() != '/') {
         path += '/';
     }
-    return path + FilePrefix(m_portName) + "AtLog.txt";
+    path.append(FilePrefix(m_portName)).append(kFileSuffix);
+    return path;
 }
 
 void AtLog::LogTraffic(const std::string& text, bool received) {

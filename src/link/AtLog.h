@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace oxt {
 
@@ -14,6 +15,9 @@ namespace oxt {
 class AtLog {
   public:
     using Clock = std::function<std::time_t()>;
+
+    // What follows the port's prefix in the log's file name.
+    static constexpr std::string_view kFileSuffix = "AtLog.txt";
 
     // folder: where the log goes, empty for the current folder at the time of each entry.
     // clock: the time stamped on entries (tests fix it); the system clock by default.

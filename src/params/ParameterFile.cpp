@@ -425,7 +425,7 @@ std::string ParameterFilePath(std::string_view programFolder, std::string_view p
     if (!path.empty() && path.back() != '/') {
         path += '/';
     }
-    path.append(portPrefix).append("ParaFile.txt");
+    path.append(portPrefix).append(kParameterFileSuffix);
     return path;
 }
 

@@ -47,6 +47,9 @@ inline constexpr LocalText kScriptValueUnsendable{
 // Every value goes into the file between double quotes, so blanks around it survive the reader.
 std::string QuotedValue(std::string_view value);
 
+// What follows the port's prefix in the name of its working parameter file.
+inline constexpr std::string_view kParameterFileSuffix = "ParaFile.txt";
+
 // The working parameter file of a port: <program folder>/<prefix>ParaFile.txt, the prefix being the
 // port name made safe for a file name.
 std::string ParameterFilePath(std::string_view programFolder, std::string_view portPrefix);

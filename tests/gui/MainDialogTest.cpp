@@ -4,8 +4,11 @@
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -286,6 +289,14 @@ class MainDialogDiscardTest : public MainDialogTest {
         return static_cast<int>(std::count_if(m_boxes.seen.begin(), m_boxes.seen.end(),
                                               [](const auto& s) { return s.className == "QMessageBox"; }));
     }
+    // The window in English with a script file for the Open dialog to choose.
+    void OpenWithAScriptFile() {
+        Open(1);
+        m_script = m_dir.filePath("config.txt");
+        ProfileDocument script;
+        script.WriteString(kParaSection, "33", "\"01\"");
+        ASSERT_TRUE(script.Save(m_script.toStdString()));
+    }
     QString m_script;
 };
 
@@ -333,11 +344,7 @@ class MainDialogDiscard : public MainDialogDiscardTest, public testing::WithPara
 
 TEST_P(MainDialogDiscard, AsksOnlyWhenEditsWouldBeLostAndObeysTheAnswer) {
     const DiscardCase& c = GetParam();
-    Open(1);
-    m_script = m_dir.filePath("config.txt");
-    ProfileDocument script;
-    script.WriteString(kParaSection, "33", "\"01\"");
-    ASSERT_TRUE(script.Save(m_script.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(OpenWithAScriptFile());
 
     EditAField();
     Answer(false);
@@ -359,11 +366,7 @@ TEST_P(MainDialogDiscard, AsksOnlyWhenEditsWouldBeLostAndObeysTheAnswer) {
 
 TEST_P(MainDialogDiscard, NoQuestionWhenNothingWouldBeLost) {
     const DiscardCase& c = GetParam();
-    Open(1);
-    m_script = m_dir.filePath("config.txt");
-    ProfileDocument script;
-    script.WriteString(kParaSection, "33", "\"01\"");
-    ASSERT_TRUE(script.Save(m_script.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(OpenWithAScriptFile());
     Answer(false);
     c.act(*m_dialog);
     EXPECT_TRUE(c.went(*m_dialog));
@@ -424,6 +427,37 @@ INSTANTIATE_TEST_SUITE_P(Lists, MainDialogListEdit,
                                          std::make_pair(
                                              "Clear", +[](ListGrid& g) { g.ClearList(); })),
                          [](const auto& info) { return std::string(info.param.first); });
+
+// ---- Script files ----
+
+TEST_F(MainDialogTest, TheOpenDialogListsScriptsAndFoldersButNotTheProgramsOwnFiles) {
+    Open(1);
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("sites"));
+    m_context.LogNote("entry");
+    for (const QString& name : {QString::fromStdString(m_context.ParameterFilePath()),
+                                m_dir.filePath("ttyS1ParaFile.txt"), m_dir.filePath("config.txt")}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(m_context.AtLogPath())));
+    std::vector<std::string> listed;
+    m_boxes.respond = [&](QDialog* d) {
+        auto* list = d->findChild<QListView*>("listView");
+        EXPECT_NE(list, nullptr) << "the dialog is Qt's own, which takes the filter";
+        if (list != nullptr) {
+            // The folder is read on a thread of the toolkit's; the list fills when it is done.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                listed.push_back(
+                    list->model()->index(row, 0, list->rootIndex()).data().toString().toStdString());
+            }
+        }
+        d->reject();
+    };
+    QTest::mouseClick(Control(texts::kOpenButton), Qt::LeftButton);
+    EXPECT_THAT(listed, testing::UnorderedElementsAre("config.txt", "sites"));
+}
 
 // ---- Keyboard ----
 

@@ -5,14 +5,18 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
 #include "app/ShellTexts.h"
@@ -630,7 +634,9 @@ TEST_F(MainWindowTest, SaveAndOpenRoundTripAScriptFile) {
     window->OnSave();
     ASSERT_EQ(view.fileDialogs.size(), 1u);
     EXPECT_EQ(view.fileDialogs[0].title, "Save config file:");
-    EXPECT_EQ(view.fileDialogs[0].defaultName, "config.txt");
+    const QString proposed = QFileInfo(QString::fromStdString(pty.SlavePath())).fileName() + "-" +
+                             QDate::currentDate().toString(Qt::ISODate) + ".txt";
+    EXPECT_EQ(view.fileDialogs[0].defaultName, proposed.toStdString()) << "the port's name and the day";
     EXPECT_EQ(view.fileDialogs[0].initialFolder, context.ProgramFolder());
     EXPECT_TRUE(view.fileDialogs[0].confirmOverwrite);
     EXPECT_TRUE(window->ControlsLocked()) << "locked until the export message is handled";
@@ -652,6 +658,113 @@ TEST_F(MainWindowTest, SaveAndOpenRoundTripAScriptFile) {
     EXPECT_EQ(view.waitText, "Successfully imported from script file [mine.txt]!");
     EXPECT_FALSE(window->ControlsLocked());
     EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(MainWindowTest, TheDialogsOpenWhereTheLastScriptWasOpenedOrSavedInThisRunAndTheNext) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("saves"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("opens"));
+    ProfileDocument script;
+    script.WriteString("PARA", "33", "\"01\"");
+    ASSERT_TRUE(script.Save(Path("opens/in.txt")));
+    // Each returns the folder its dialog opened in.
+    const auto save = [&](MainWindow& w, test::RecordingMainView& v, std::optional<std::string> path) {
+        v.nextPath = std::move(path);
+        w.OnSave();
+        QCoreApplication::sendPostedEvents();
+        return v.fileDialogs.back().initialFolder;
+    };
+    const auto open = [&](const std::string& path) {
+        view.nextPath = path;
+        window->OnOpen();
+        QCoreApplication::sendPostedEvents();
+        return view.fileDialogs.back().initialFolder;
+    };
+    // Another run of the program's window (keep) or oxtctl's (not).
+    const auto nextRun = [&](bool keep, std::optional<std::string> path) {
+        LinkContext next(ShortTiming());
+        next.SetProgramFolder(dir.path().toStdString());
+        test::RecordingMainView nextView;
+        MainWindow nextWindow(next, nextView);
+        if (keep) {
+            nextWindow.KeepScriptFolderInSettings();
+        }
+        const std::string folder = save(nextWindow, nextView, std::move(path));
+        nextWindow.Shutdown();
+        return folder;
+    };
+
+    window->KeepScriptFolderInSettings();
+    EXPECT_EQ(save(*window, view, Path("saves/a.txt")), context.ProgramFolder()) << "nothing kept yet";
+    EXPECT_EQ(open(Path("opens/in.txt")), Path("saves")) << "after a Save";
+    EXPECT_EQ(save(*window, view, Path("missing/x.txt")), Path("opens")) << "after an Open";
+    EXPECT_EQ(open(Path("opens/in.txt")), Path("opens")) << "a failed Save changes nothing";
+
+    EXPECT_EQ(nextRun(true, std::nullopt), Path("opens"));
+    nextRun(false, Path("saves/b.txt"));
+    EXPECT_EQ(AppSettings::Load().scriptFolder, Path("opens")) << "oxtctl's saves leave the setting alone";
+    ASSERT_TRUE(QDir(QString::fromStdString(Path("opens"))).removeRecursively());
+    EXPECT_EQ(nextRun(true, std::nullopt), context.ProgramFolder()) << "a folder that is gone";
+}
+
+TEST_F(MainWindowTest, TheProgramsOwnFilesAreNeitherOpenedNorSavedOver) {
+    ProfileDocument parameters;
+    parameters.WriteString("PARA", "33", "\"07\"");
+    ASSERT_TRUE(parameters.Save(context.ParameterFilePath()));
+    context.LogNote("entry");
+    const std::string parameterFile = FileNamePart(context.ParameterFilePath());
+    const std::string atLog = FileNamePart(context.AtLogPath());
+    struct Case {
+        int language;
+        std::function<void()> act;
+        std::string path;
+        std::string box;
+    };
+    const Case cases[] = {
+        {kEnglish, [this] { window->OnOpen(); }, context.ParameterFilePath(),
+         "The file [" + parameterFile +
+             "] is the program's own parameter file or AT log, not a config file: choose another file!"},
+        {kPortuguese, [this] { window->OnSave(); }, context.ParameterFilePath(),
+         "O arquivo [" + parameterFile +
+             "] é o arquivo de parâmetros ou o registro AT do próprio programa, não um arquivo de "
+             "configurações: escolha outro arquivo!"},
+        {kSpanish, [this] { window->OnSave(); }, context.AtLogPath(),
+         "El archivo [" + atLog +
+             "] es el archivo de parámetros o el registro AT del propio programa, no un archivo de "
+             "configuración: elija otro archivo!"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = [&] {
+            QFile f(QString::fromStdString(c.path));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        context.SetLanguage(c.language);
+        window->OnPageEdited();
+        view.nextPath = c.path;
+        c.act();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(view.LastBox(), c.box);
+        EXPECT_EQ(view.boxes.back().type, 16);
+        EXPECT_EQ(window->LastReport().outcome, Outcome::InputRefused);
+        EXPECT_EQ(window->LastReport().text, c.box);
+        EXPECT_TRUE(view.questions.empty()) << "refused before the edits are in question";
+        EXPECT_FALSE(window->ControlsLocked());
+        QFile after(QString::fromStdString(c.path));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before) << c.path;
+    }
+    for (const auto& page : pages) {
+        EXPECT_EQ(page->loads, 0);
+        EXPECT_EQ(page->saves, 0);
+    }
+    // The Open dialog does not list them in the first place.
+    const auto& hides = view.fileDialogs.front().hides;
+    ASSERT_TRUE(hides);
+    EXPECT_TRUE(hides(context.ParameterFilePath()));
+    EXPECT_TRUE(hides(context.AtLogPath()));
+    EXPECT_FALSE(hides(Path("config.txt")));
 }
 
 TEST_F(MainWindowTest, CancelledFileDialogsChangeNothing) {
