@@ -332,9 +332,10 @@ Options:
                          the setting file (PARA:3005, ATCMD:AT+CCWA); an empty cell keeps the
                          file's value; the ports come from the rows (--port, if given, must name
                          the same ports); every unit is checked before any port opens
-  --report FILE          one row per port (port, firmware, signal, start, duration, outcome,
-                         first failed item, verify result, backup file): CSV, or JSON when FILE
-                         ends in .json; written even when ports fail
+  --report FILE          one row per port (port, firmware, signal level, start, duration,
+                         outcome, first failed item, verify result, backup file): CSV, or JSON
+                         when FILE ends in .json; written even when ports fail; each terminal is
+                         also asked for its signal level
   --command-gap MS       the pause after each answer before the next command, 0 to 1000 ms
                          (default: the stored setting, 20 ms unless changed): more for a slow
                          terminal, 0 for wire speed

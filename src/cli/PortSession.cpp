@@ -91,6 +91,11 @@ void PortSession::StepEnded(const OperationReport& report) {
                              std::string(texts::kInterrupted(m_options.language)), -1});
         return;
     }
+    // The signal level is only reported: a terminal that will not tell it is still worked on.
+    if (m_step == Step::Signal && report.outcome == Outcome::TerminalRefused && !m_interrupted) {
+        AfterStatus();
+        return;
+    }
     if (report.outcome != Outcome::Done) {
         // A Save of what the terminal holds that a page refuses: the parameter file as read stands in.
         if ((m_step == Step::SaveReceived || m_step == Step::SaveBackup) &&
@@ -113,11 +118,18 @@ void PortSession::StepEnded(const OperationReport& report) {
             return;
         case Step::Firmware:
             m_result.firmware = m_mainWindow->Store().firmwareVersion;
-            if (m_options.command == CliCommand::Transmit && !m_options.backupDir.empty()) {
-                StartBackup();
+            if (!m_options.reportPath.empty()) {
+                StartSignal();
             } else {
-                StartOperation();
+                AfterStatus();
             }
+            return;
+        case Step::Signal:
+            if (const std::string& level = m_mainWindow->Store().Get(StatusPage::kSignalLevelId);
+                !level.empty()) {
+                m_result.signal = "-" + level;  // in dBm, as the Status page shows it
+            }
+            AfterStatus();
             return;
         case Step::Backup:
             BeginStep(Step::SaveBackup);
@@ -347,6 +359,20 @@ void PortSession::StartPasswordChange() {
     });
 }
 
+void PortSession::StartSignal() {
+    BeginStep(Step::Signal);
+    auto& status = m_pages->Page(StatusPage::kDialogId);
+    StartAction([&] { status.OnClicked(StatusPage::kSignalVerify); });
+}
+
+void PortSession::AfterStatus() {
+    if (m_options.command == CliCommand::Transmit && !m_options.backupDir.empty()) {
+        StartBackup();
+    } else {
+        StartOperation();
+    }
+}
+
 // ---- Backup and read back ----
 
 void PortSession::StartBackup() {
@@ -523,9 +549,6 @@ void PortSession::Finish(PortOutcome outcome) {
     m_step = Step::Done;
     m_result.outcome = outcome;
     m_result.durationSeconds = static_cast<double>(m_clock.elapsed()) / 1000.0;
-    if (m_mainWindow) {
-        m_result.signal = m_mainWindow->Store().Get(StatusPage::kSignalLevelId);
-    }
     if (m_mainWindow) {
         m_mainWindow->Shutdown();
     }

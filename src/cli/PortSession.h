@@ -33,7 +33,7 @@ class PageBase;
 //   file side (transmit, verify, diff): Open the file, every page checks it; verify and diff also
 //     Save it to a temporary file, which is what a Transmit of it would send;
 //   login: the password is proven exactly as the login dialog does;
-//   firmware: the Status page's version refresh;
+//   firmware: the Status page's version refresh, and with --report its signal level refresh;
 //   backup (transmit --backup): a Receive, saved into the backup folder, then the file opened again;
 //   the operation: Receive, Transmit, or the Passwords page's change;
 //   read back (transmit --verify): a Receive;
@@ -76,6 +76,7 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
         SaveFileSide,
         Login,
         Firmware,
+        Signal,
         Backup,
         SaveBackup,
         ReopenFile,
@@ -109,6 +110,9 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     void StartFirmware();
     void StartOperation();
     void StartPasswordChange();
+    void StartSignal();
+    // After the firmware (and, for a report, the signal level) was read.
+    void AfterStatus();
     void StartBackup();
     void BackupSaved();
     void StartVerifyRead();

@@ -165,6 +165,7 @@ TEST_P(OxtctlTransmitVerify, ReadsTheTerminalBackAndNamesTheFirstDifference) {
     const QJsonObject unit = units.at(0).toObject();
     EXPECT_EQ(unit["port"].toString().toStdString(), sim.PtyPath());
     EXPECT_EQ(unit["firmware"].toString(), "B02.13.07");
+    EXPECT_EQ(unit["signal"].toString(), "-75");
     EXPECT_EQ(unit["outcome"].toString(), c.outcome);
     EXPECT_EQ(unit["verify"].toString(), c.verify);
     EXPECT_EQ(unit["firstFailure"].toString(), port["failure"].toObject()["text"].toString());
@@ -271,7 +272,7 @@ TEST_F(OxtctlBatch, PerUnitValuesReachTheirTerminalsAndTheReportSaysWhatEachGot)
     const std::vector<std::string> firmware = {"B02.13.07", "B03.00.01", "B02.13.07"};
     for (size_t i = 0; i < sims.size(); ++i) {
         const std::string line = lines[static_cast<int>(i) + 1].toStdString();
-        EXPECT_TRUE(line.starts_with(sims[i]->PtyPath() + "," + firmware[i] + ",")) << line;
+        EXPECT_TRUE(line.starts_with(sims[i]->PtyPath() + "," + firmware[i] + ",-75,")) << line;
         const bool refused = i == 2;
         EXPECT_NE(line.find(refused ? ",refused," : ",ok,,passed,"), std::string::npos) << line;
         EXPECT_EQ(line.find("Fail to write parameter") != std::string::npos, refused) << line;
