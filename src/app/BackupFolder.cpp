@@ -115,29 +115,30 @@ std::optional<BackupEntry> BackupFolder::ParseName(const std::string& fileName) 
     return entry;
 }
 
-std::optional<std::string> BackupFolder::Save(const ProfileDocument& setting, const std::string& portName,
-                                              const std::string& firmware, std::chrono::sys_seconds time,
-                                              std::string& path, std::string& error) const {
-    const std::string name = FileName(portName, firmware, time);
-    path = m_folder + "/" + name;
+BackupFolder::SaveResult BackupFolder::Save(const ProfileDocument& setting, const std::string& portName,
+                                            const std::string& firmware,
+                                            std::chrono::sys_seconds time) const {
+    SaveResult result;
+    result.path = m_folder + "/" + FileName(portName, firmware, time);
     if (!QFileInfo(QString::fromStdString(m_folder)).isDir()) {
         // Backups hold passwords and PINs: a folder made for them is the owner's only.
         if (::mkdir(m_folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = std::strerror(errno);
-            return std::nullopt;
+            result.error = std::strerror(errno);
+            return result;
         }
     }
     // Never over an earlier backup: a second one in the same second gets a number.
-    const std::string stem = path.substr(0, path.size() - kExtension.size());
-    for (int n = 2; QFileInfo::exists(QString::fromStdString(path)) && n < 1000; ++n) {
-        path = stem + "-" + std::to_string(n) + std::string(kExtension);
+    const std::string stem = result.path.substr(0, result.path.size() - kExtension.size());
+    for (int n = 2; QFileInfo::exists(QString::fromStdString(result.path)) && n < 1000; ++n) {
+        result.path = stem + "-" + std::to_string(n) + std::string(kExtension);
     }
-    if (!setting.Save(path, SaveSync::kFlush)) {
-        error = std::strerror(errno != 0 ? errno : EIO);
-        return std::nullopt;
+    if (!setting.Save(result.path, SaveSync::kFlush)) {
+        result.error = std::strerror(errno != 0 ? errno : EIO);
+        return result;
     }
+    result.ok = true;
     Prune();
-    return path;
+    return result;
 }
 
 std::vector<BackupEntry> BackupFolder::List() const {

@@ -27,12 +27,17 @@ class BackupFolder {
 
     explicit BackupFolder(std::string folder);
 
+    // What a Save did: the path written, or (ok false) the name it was to be written under and
+    // errno's text.
+    struct SaveResult {
+        bool ok = false;
+        std::string path;
+        std::string error;
+    };
     // Writes setting (readable by the owner only, flushed to the disk before it takes its name) and
-    // then drops the oldest beyond kKeep. The folder is created (owner only) when missing. The path
-    // written, or none with error holding errno's text and path the name it was written under.
-    std::optional<std::string> Save(const ProfileDocument& setting, const std::string& portName,
-                                    const std::string& firmware, std::chrono::sys_seconds time,
-                                    std::string& path, std::string& error) const;
+    // then drops the oldest beyond kKeep. The folder is created (owner only) when missing.
+    SaveResult Save(const ProfileDocument& setting, const std::string& portName, const std::string& firmware,
+                    std::chrono::sys_seconds time) const;
     // The backups in the folder, oldest first; files whose names are not a backup's are left out.
     std::vector<BackupEntry> List() const;
     // Removes the oldest backups beyond keep; how many were removed.

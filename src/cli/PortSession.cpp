@@ -45,7 +45,10 @@ PortSession::PortSession(const CliOptions& options, std::string port, Secrets se
       m_secrets(std::move(secrets)),
       m_console(console),
       m_label(std::move(label)),
-      m_inPath(inPath.empty() ? options.inPath : std::move(inPath)) {
+      m_inPath(std::move(inPath)) {
+    if (m_inPath.empty()) {
+        m_inPath = m_options.inPath;
+    }
     m_result.port = m_port;
 }
 
@@ -383,25 +386,21 @@ void PortSession::StartBackup() {
 void PortSession::BackupSaved() {
     // The backup is on the disk under its name before the Transmit is started.
     ProfileDocument setting;
-    std::string path = m_options.backupDir;
-    std::string error;
+    BackupFolder::SaveResult saved{false, m_options.backupDir, {}};
     if (!setting.Load(m_savePath)) {
-        error = std::strerror(errno != 0 ? errno : EIO);
+        saved.error = std::strerror(errno != 0 ? errno : EIO);
     } else {
         const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        const auto saved =
-            BackupFolder(m_options.backupDir).Save(setting, m_port, m_result.firmware, now, path, error);
-        if (saved) {
-            m_result.backupPath = *saved;
-        }
+        saved = BackupFolder(m_options.backupDir).Save(setting, m_port, m_result.firmware, now);
     }
-    if (m_result.backupPath.empty()) {
+    if (!saved.ok) {
         const std::string text =
-            Format(cli_texts::kCannotWrite(m_options.language), path.c_str(), error.c_str());
+            Format(cli_texts::kCannotWrite(m_options.language), saved.path.c_str(), saved.error.c_str());
         m_console.Message(m_label, text);
         Fail(PortOutcome::FileError, OperationReport{Operation::SaveFile, Outcome::FileError, text, -1});
         return;
     }
+    m_result.backupPath = saved.path;
     m_console.Message(m_label,
                       Format(cli_texts::kBackupSaved(m_options.language), m_result.backupPath.c_str()));
     // The Receive replaced the setting the pages held: the file is taken up again for the Transmit.

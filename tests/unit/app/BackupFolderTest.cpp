@@ -35,19 +35,17 @@ TEST(BackupFolder, SavesOwnerOnlyIntoANewOwnerOnlyFolderNeverOverAnEarlierOne) {
     const std::string folder = root.path().toStdString() + "/backups";
     ProfileDocument setting;
     setting.Parse("[PARA]\n9630=\"5551234\"\n");
-    std::string path;
-    std::string error;
-    const auto first = BackupFolder(folder).Save(setting, "ttyUSB0", "B02.13.07", kTime, path, error);
-    const auto second = BackupFolder(folder).Save(setting, "ttyUSB0", "B02.13.07", kTime, path, error);
-    ASSERT_TRUE(first && second) << error;
-    EXPECT_NE(*first, *second);
+    const auto first = BackupFolder(folder).Save(setting, "ttyUSB0", "B02.13.07", kTime);
+    const auto second = BackupFolder(folder).Save(setting, "ttyUSB0", "B02.13.07", kTime);
+    ASSERT_TRUE(first.ok && second.ok) << second.error;
+    EXPECT_NE(first.path, second.path);
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat(first->c_str(), &info), 0);
+    ASSERT_EQ(::stat(first.path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ProfileDocument back;
-    ASSERT_TRUE(back.Load(*second));
+    ASSERT_TRUE(back.Load(second.path));
     EXPECT_EQ(back.GetString("PARA", "9630"), "5551234");
 }
 
@@ -57,12 +55,10 @@ TEST(BackupFolder, KeepsTheNewestHundredAndLeavesOtherFilesAlone) {
     ProfileDocument setting;
     setting.Parse("[PARA]\n33=\"01\"\n");
     ASSERT_TRUE(setting.Save(folder + "/notes.txt"));
-    std::string path;
-    std::string error;
     for (int i = 0; i < 103; ++i) {
-        ASSERT_TRUE(BackupFolder(folder).Save(setting, "ttyUSB" + std::to_string(i % 3), "B02",
-                                              kTime + minutes(i), path, error))
-            << error;
+        const auto saved =
+            BackupFolder(folder).Save(setting, "ttyUSB" + std::to_string(i % 3), "B02", kTime + minutes(i));
+        ASSERT_TRUE(saved.ok) << saved.error;
     }
     const std::vector<BackupEntry> kept = BackupFolder(folder).List();
     ASSERT_EQ(kept.size(), BackupFolder::kKeep);
@@ -73,11 +69,10 @@ TEST(BackupFolder, KeepsTheNewestHundredAndLeavesOtherFilesAlone) {
 
 TEST(BackupFolder, AFolderThatCannotBeMadeIsAnErrorNamingTheFile) {
     ProfileDocument setting;
-    std::string path;
-    std::string error;
-    EXPECT_FALSE(BackupFolder("/proc/no/such").Save(setting, "ttyUSB0", "B02", kTime, path, error));
-    EXPECT_EQ(path, "/proc/no/such/ttyUSB0_B02_20261213-141502.txt");
-    EXPECT_FALSE(error.empty());
+    const auto saved = BackupFolder("/proc/no/such").Save(setting, "ttyUSB0", "B02", kTime);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.path, "/proc/no/such/ttyUSB0_B02_20261213-141502.txt");
+    EXPECT_FALSE(saved.error.empty());
 }
 
 }  // namespace
