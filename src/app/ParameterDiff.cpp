@@ -126,6 +126,14 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& t
     return out;
 }
 
+std::string ParameterDiff::PageOf(const std::string& section, const std::string& key, int language) {
+    ParameterDifference d;
+    d.section = SameProfileName(section, kParaSection) ? std::string(kParaSection) : section;
+    d.key = key;
+    Name(d, language);
+    return d.page;
+}
+
 std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
     std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
     text += ": " + std::string(diff_texts::kTerminal(language)) + " " +

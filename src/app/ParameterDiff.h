@@ -35,6 +35,9 @@ class ParameterDiff {
     static std::vector<ParameterDifference> Compare(const ProfileDocument& terminal,
                                                     const ProfileDocument& file, int language);
 
+    // The caption of the page that owns section/key in the language; empty when none does.
+    static std::string PageOf(const std::string& section, const std::string& key, int language);
+
     // "<page> / <item>: terminal "<value>", file "<value>"" in the language.
     static std::string Describe(const ParameterDifference& difference, int language);
 };

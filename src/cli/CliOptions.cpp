@@ -73,6 +73,14 @@ bool ApplyTiming(std::string_view setting, Timing& timing) {
     return false;
 }
 
+bool NotEmpty(const std::string& option, const std::string& value, std::string& error) {
+    if (value.empty()) {
+        error = option + " needs a value";
+        return false;
+    }
+    return true;
+}
+
 bool NeedsPort(CliCommand command) {
     return command != CliCommand::Help && command != CliCommand::Ports;
 }
@@ -88,7 +96,16 @@ std::string Validate(const CliOptions& o) {
     if (o.newPassword.value && !o.newPassword.file.empty()) {
         return "--new-password and --new-password-file exclude each other";
     }
-    if (NeedsPort(o.command) && o.ports.empty()) {
+    if (o.command != CliCommand::Transmit) {
+        if (o.verify || !o.backupDir.empty() || !o.unitsPath.empty()) {
+            return "--verify, --backup and --units go with transmit only";
+        }
+    }
+    if (!o.reportPath.empty() && !NeedsPort(o.command)) {
+        return "--report goes with a command that works on terminals";
+    }
+    // With --units the ports come from its rows.
+    if (NeedsPort(o.command) && o.ports.empty() && o.unitsPath.empty()) {
         return "no --port given";
     }
     for (size_t i = 0; i < o.ports.size(); ++i) {
@@ -202,6 +219,14 @@ CliParse ParseCliArguments(const std::vector<std::string>& args) {
             ok = value(o.inPath);
         } else if (arg == "--out") {
             ok = value(o.outPath);
+        } else if (arg == "--verify") {
+            ok = flag(o.verify);
+        } else if (arg == "--backup") {
+            ok = value(o.backupDir) && NotEmpty(arg, o.backupDir, error);
+        } else if (arg == "--units") {
+            ok = value(o.unitsPath) && NotEmpty(arg, o.unitsPath, error);
+        } else if (arg == "--report") {
+            ok = value(o.reportPath) && NotEmpty(arg, o.reportPath, error);
         } else if (arg == "--command-gap") {
             ok = value(text);
             if (ok) {
@@ -297,6 +322,20 @@ Options:
   --in FILE              the settings file to transmit, verify or compare with
   --out FILE             receive: where to save; with several ports FILE must contain {port},
                          which becomes each port's name (e.g. --out 'terminal-{port}.txt')
+  --verify               transmit: afterwards read each terminal back and compare it with what
+                         was sent, as verify does; a difference fails that port (exit 1)
+  --backup DIR           transmit: before writing, save each terminal's setting in DIR as
+                         PORT_FIRMWARE_YYYYMMDD-HHMMSS.txt (UTC); a port whose backup fails is not
+                         written; DIR keeps the newest 100 backups
+  --units FILE           transmit: per-unit values over the --in file, a CSV file with a header
+                         row: a "port" column, then one column per item named SECTION:KEY as in
+                         the setting file (PARA:3005, ATCMD:AT+CCWA); an empty cell keeps the
+                         file's value; the ports come from the rows (--port, if given, must name
+                         the same ports); every unit is checked before any port opens
+  --report FILE          one row per port (port, firmware, signal level, start, duration,
+                         outcome, first failed item, verify result, backup file): CSV, or JSON
+                         when FILE ends in .json; written even when ports fail; each terminal is
+                         also asked for its signal level
   --command-gap MS       the pause after each answer before the next command, 0 to 1000 ms
                          (default: the stored setting, 20 ms unless changed): more for a slow
                          terminal, 0 for wire speed

@@ -39,9 +39,13 @@ struct CliOptions {
     int language = kEnglish;
     bool forwards = false;
     bool json = false;
-    std::string inPath;   // transmit, verify, diff
-    std::string outPath;  // receive; "{port}" stands for each port's file prefix
-    Timing timing;        // shortened only by tests, through the undocumented --test-timing
+    std::string inPath;      // transmit, verify, diff
+    std::string outPath;     // receive; "{port}" stands for each port's file prefix
+    bool verify = false;     // transmit: read each terminal back and compare, as verify does
+    std::string backupDir;   // transmit: save each terminal's setting here before writing
+    std::string unitsPath;   // transmit: per-unit values (CSV) over the --in file
+    std::string reportPath;  // one row per port, CSV or (".json") JSON
+    Timing timing;           // shortened only by tests, through the undocumented --test-timing
     // --command-gap: the pause after each final answer line; none: the stored setting.
     std::optional<int> commandGapMs;
 };

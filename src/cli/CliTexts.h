@@ -57,7 +57,47 @@ inline constexpr LocalText kCannotWrite{"Cannot write %s: %s.", "Não foi possí
                                         "No se pudo escribir %s: %s."};
 inline constexpr LocalText kCannotRead{"Cannot read %s: %s.", "Não foi possível ler %s: %s.",
                                        "No se pudo leer %s: %s."};
+inline constexpr LocalText kBackupSaved{"Backup saved in %s.", "Cópia de segurança salva em %s.",
+                                        "Copia de seguridad guardada en %s."};
 inline constexpr LocalText kSaved{"Saved %s.", "Salvo %s.", "Guardado %s."};
+// transmit --units: the file, its row (the header is row 1), the column and why.
+inline constexpr LocalText kUnitsCell{"%s, row %d, column %s: %s", "%s, linha %d, coluna %s: %s",
+                                      "%s, fila %d, columna %s: %s"};
+inline constexpr LocalText kUnitsRow{"%s, row %d: %s", "%s, linha %d: %s", "%s, fila %d: %s"};
+inline constexpr LocalText kCsvUnclosedQuote{"a quoted cell is not closed",
+                                             "uma célula entre aspas não é fechada",
+                                             "una celda entre comillas no se cierra"};
+inline constexpr LocalText kCsvTextAfterQuote{"text after the closing quote of a cell",
+                                              "texto após as aspas que fecham uma célula",
+                                              "texto tras las comillas que cierran una celda"};
+inline constexpr LocalText kCsvQuoteInField{"a double quote inside a cell that is not quoted",
+                                            "aspas dentro de uma célula sem aspas",
+                                            "comillas dentro de una celda sin comillas"};
+inline constexpr LocalText kUnitsNoPortColumn{"the header row must begin with the column port",
+                                              "a linha de cabeçalho deve começar com a coluna port",
+                                              "la fila de encabezado debe empezar con la columna port"};
+inline constexpr LocalText kUnitsUnknownColumn{
+    "unknown column: name an item of the setting file as SECTION:KEY, e.g. PARA:3005",
+    "coluna desconhecida: nomeie um item do arquivo de configuração como SEÇÃO:CHAVE, p.ex. PARA:3005",
+    "columna desconocida: nombre un elemento del archivo de configuración como SECCIÓN:CLAVE, p.ej. "
+    "PARA:3005"};
+inline constexpr LocalText kUnitsDuplicateColumn{"the column is given twice", "a coluna aparece duas vezes",
+                                                 "la columna aparece dos veces"};
+inline constexpr LocalText kUnitsCellCount{"%d cells where the header row has %d",
+                                           "%d células onde o cabeçalho tem %d",
+                                           "%d celdas donde el encabezado tiene %d"};
+inline constexpr LocalText kUnitsNoPort{"no port given", "nenhuma porta indicada", "ningún puerto indicado"};
+inline constexpr LocalText kUnitsDuplicatePort{
+    "port %s is already in row %d", "a porta %s já está na linha %d", "el puerto %s ya está en la fila %d"};
+inline constexpr LocalText kUnitsBadValue{"the value cannot be kept in a setting file",
+                                          "o valor não pode ser guardado num arquivo de configuração",
+                                          "el valor no se puede guardar en un archivo de configuración"};
+inline constexpr LocalText kUnitsNone{"no unit is listed", "nenhuma unidade listada",
+                                      "ninguna unidad listada"};
+inline constexpr LocalText kUnitsPortsDiffer{
+    "--port names %s, which is not a row of %s: give the ports of the rows or none",
+    "--port indica %s, que não é uma linha de %s: indique as portas das linhas ou nenhuma",
+    "--port indica %s, que no es una fila de %s: indique los puertos de las filas o ninguno"};
 inline constexpr LocalText kNewPasswordPrompt{"New software password: ", "Nova senha: ", "Nueva clave: "};
 inline constexpr LocalText kNewPasswordAgain{
     "New software password again: ", "Repita a nova senha: ", "Repita la nueva clave: "};

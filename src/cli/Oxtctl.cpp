@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,9 @@
 #include "cli/PortSession.h"
 #include "cli/ResultReport.h"
 #include "cli/SecretInput.h"
+#include "cli/UnitsFile.h"
+#include "platform/PortNames.h"
+#include "platform/ProfileDocument.h"
 #include "platform/SignalNotifier.h"
 
 namespace oxt {
@@ -112,6 +116,113 @@ bool GatherSecrets(const CliOptions& options, PortSession::Secrets& secrets, std
     return true;
 }
 
+// A terminal to work on and the setting file it gets.
+struct Job {
+    std::string port;
+    std::string inPath;  // empty: --in
+    int row = 0;         // --units: its row
+    const Unit* unit = nullptr;
+};
+
+void RunUntilFinished(std::vector<std::unique_ptr<PortSession>>& sessions) {
+    QEventLoop loop;
+    size_t finished = 0;
+    for (auto& session : sessions) {
+        session->SetOnFinished([&] {
+            if (++finished == sessions.size()) {
+                loop.quit();
+            }
+        });
+    }
+    for (auto& session : sessions) {
+        session->Start();
+    }
+    if (finished < sessions.size()) {
+        loop.exec();
+    }
+}
+
+// transmit --units: one setting file per unit, written in folder, each checked by every page before
+// any port opens. An empty text when all pass; else why, naming the row and, when it can be told,
+// the column whose cell the refusing page owns.
+std::string PrepareUnits(const CliOptions& options, const QTemporaryDir& folder, UnitsFile& units,
+                         std::vector<Job>& jobs) {
+    const int language = options.language;
+    const QFileInfo in(QString::fromStdString(options.inPath));
+    if (!in.isFile() || in.isSymLink()) {
+        const LocalText& why =
+            in.exists() || in.isSymLink() ? cli_texts::kNotRegularFile : cli_texts::kFileMissing;
+        return Format(why(language), options.inPath.c_str());
+    }
+    ProfileDocument site;
+    if (!site.Load(options.inPath)) {
+        return Format(cli_texts::kCannotRead(language), options.inPath.c_str(), std::strerror(errno));
+    }
+    std::string error;
+    auto read = UnitsFile::Read(options.unitsPath, site, language, error);
+    if (!read) {
+        return error;
+    }
+    units = std::move(*read);
+    // --port picks units out of the file; each must be one of its rows.
+    for (const std::string& port : options.ports) {
+        const bool listed = std::any_of(units.units.begin(), units.units.end(), [&](const Unit& u) {
+            return DevicePath(u.port) == DevicePath(port);
+        });
+        if (!listed) {
+            return Format(cli_texts::kUnitsPortsDiffer(language), port.c_str(), options.unitsPath.c_str());
+        }
+    }
+    if (!folder.isValid()) {
+        return "cannot create a temporary folder";
+    }
+    for (const Unit& unit : units.units) {
+        const bool picked =
+            options.ports.empty() ||
+            std::any_of(options.ports.begin(), options.ports.end(),
+                        [&](const std::string& p) { return DevicePath(p) == DevicePath(unit.port); });
+        if (!picked) {
+            continue;
+        }
+        // Settings hold passwords and PINs: Save makes the file the owner's only.
+        const std::string path =
+            folder.filePath(QString::fromStdString(FilePrefix(unit.port) + ".txt")).toStdString();
+        if (!units.SettingOf(site, unit).Save(path)) {
+            return Format(cli_texts::kCannotWrite(language), path.c_str(), std::strerror(errno));
+        }
+        jobs.push_back(Job{unit.port, path, unit.row, &unit});
+    }
+
+    Console console = Console::ForStandardError();
+    std::vector<std::unique_ptr<PortSession>> checks;
+    for (const Job& job : jobs) {
+        checks.push_back(std::make_unique<PortSession>(options, job.port, PortSession::Secrets{}, console,
+                                                       job.port, job.inPath));
+        checks.back()->SetCheckOnly();
+    }
+    RunUntilFinished(checks);
+    console.Finish();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const PortResult& result = checks[i]->Result();
+        if (result.outcome == PortOutcome::Ok) {
+            continue;
+        }
+        const std::string why =
+            result.failurePage.empty() ? result.failure : result.failurePage + ": " + result.failure;
+        const Unit& unit = *jobs[i].unit;
+        for (size_t c = 0; c < units.columns.size(); ++c) {
+            const UnitColumn& column = units.columns[c];
+            if (!unit.values[c].empty() && !result.failurePage.empty() &&
+                ParameterDiff::PageOf(column.section, column.key, language) == result.failurePage) {
+                return Format(cli_texts::kUnitsCell(language), options.unitsPath.c_str(), unit.row,
+                              column.header.c_str(), why.c_str());
+            }
+        }
+        return Format(cli_texts::kUnitsRow(language), options.unitsPath.c_str(), unit.row, why.c_str());
+    }
+    return {};
+}
+
 }  // namespace
 
 int Oxtctl::Run(const std::vector<std::string>& args) {
@@ -139,6 +250,20 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
         }
     }
 
+    std::vector<Job> jobs;
+    UnitsFile units;
+    QTemporaryDir unitsFolder;
+    if (!options.unitsPath.empty()) {
+        if (const std::string refused = PrepareUnits(options, unitsFolder, units, jobs); !refused.empty()) {
+            std::fprintf(stderr, "oxtctl: %s\n", refused.c_str());
+            return kExitUsage;
+        }
+    } else {
+        for (const std::string& port : options.ports) {
+            jobs.push_back(Job{port, {}, 0, nullptr});
+        }
+    }
+
     PortSession::Secrets secrets;
     std::string error;
     if (!GatherSecrets(options, secrets, error)) {
@@ -146,12 +271,12 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
     }
 
     Console console = Console::ForStandardError();
-    const bool several = options.ports.size() > 1;
+    const bool several = jobs.size() > 1;
     std::vector<std::unique_ptr<PortSession>> sessions;
-    sessions.reserve(options.ports.size());
-    for (const std::string& port : options.ports) {
-        sessions.push_back(
-            std::make_unique<PortSession>(options, port, secrets, console, several ? port : std::string()));
+    sessions.reserve(jobs.size());
+    for (const Job& job : jobs) {
+        sessions.push_back(std::make_unique<PortSession>(options, job.port, secrets, console,
+                                                         several ? job.port : std::string(), job.inPath));
     }
     // The first signal stops every session safely (a Transmit still takes its terminal out of write
     // mode); a second one releases the ports and ends at once.
@@ -172,21 +297,7 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
         std::fflush(stderr);
         std::_Exit(kExitInterrupted);
     });
-    QEventLoop loop;
-    size_t finished = 0;
-    for (auto& session : sessions) {
-        session->SetOnFinished([&] {
-            if (++finished == sessions.size()) {
-                loop.quit();
-            }
-        });
-    }
-    for (auto& session : sessions) {
-        session->Start();
-    }
-    if (finished < sessions.size()) {
-        loop.exec();
-    }
+    RunUntilFinished(sessions);
     console.Finish();
 
     std::vector<PortResult> results;
@@ -195,9 +306,17 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
         results.push_back(session->Result());
     }
     sessions.clear();
+    int code = ResultReport::ExitCode(results);
+    // The report is written whatever the ports' outcomes, so a run that failed on some is on record.
+    if (!options.reportPath.empty() && !ResultReport::WriteReportFile(options.reportPath, results, error)) {
+        std::fprintf(
+            stderr, "oxtctl: %s\n",
+            Format(cli_texts::kCannotWrite(options.language), options.reportPath.c_str(), error.c_str())
+                .c_str());
+        code = std::max(code, kExitFile);
+    }
     return PrintResult(
-        options.json ? ResultReport::Json(options, results) : ResultReport::Text(options, results),
-        ResultReport::ExitCode(results));
+        options.json ? ResultReport::Json(options, results) : ResultReport::Text(options, results), code);
 }
 
 }  // namespace oxt

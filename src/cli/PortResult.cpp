@@ -15,13 +15,14 @@ constexpr std::array<OutcomeRow, 8> kOutcomes{{
     {Outcome::NoAnswer, PortOutcome::NoAnswer, "no-answer", kExitTerminal, cli_texts::kOutcomeNoAnswer,
      "the terminal did not answer"},
     {std::nullopt, PortOutcome::Differs, "differs", kExitTerminal, cli_texts::kOutcomeDiffers,
-     "verify: the terminal does not hold the file's settings"},
+     "verify, transmit --verify: the terminal does not hold the file's settings"},
     {Outcome::InputRefused, PortOutcome::BadInput, "bad-input", kExitUsage, cli_texts::kOutcomeBadInput,
      "bad usage, or a file or entry refused before the port opens"},
     {Outcome::PortUnavailable, PortOutcome::PortUnavailable, "port-unavailable", kExitPort,
      cli_texts::kOutcomePort, "the serial port could not be opened, or went away during the operation"},
     {Outcome::FileError, PortOutcome::FileError, "file-error", kExitFile, cli_texts::kOutcomeFile,
-     "a file could not be written or read back (parameter file, --out, standard output)"},
+     "a file could not be written or read back (parameter file, --out, --backup, --report, standard "
+     "output)"},
     {Outcome::Interrupted, PortOutcome::Interrupted, "interrupted", kExitInterrupted,
      cli_texts::kOutcomeInterrupted,
      "stopped by SIGINT, SIGTERM or SIGHUP: a transmit ends after the item in progress with the closing "
@@ -62,6 +63,18 @@ const char* OutcomeId(PortOutcome outcome) {
 
 std::string_view OutcomeText(PortOutcome outcome, int language) {
     return RowOf(outcome).text(language);
+}
+
+const char* VerifyId(VerifyResult verify) {
+    switch (verify) {
+        case VerifyResult::Passed:
+            return "passed";
+        case VerifyResult::Failed:
+            return "failed";
+        case VerifyResult::NotRun:
+            break;
+    }
+    return "";
 }
 
 std::string ExitStatusHelp() {

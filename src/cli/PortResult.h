@@ -44,6 +44,10 @@ std::string_view OutcomeText(PortOutcome outcome, int language);
 // The exit statuses for --help, one line per status, from the table.
 std::string ExitStatusHelp();
 
+// transmit --verify: whether the terminal read back held what was sent.
+enum class VerifyResult { NotRun, Passed, Failed };
+const char* VerifyId(VerifyResult verify);  // "", "passed", "failed"
+
 // The facts of one port's run, for the report.
 struct PortResult {
     std::string port;
@@ -56,6 +60,11 @@ struct PortResult {
     std::string outputPath;  // receive: the file written
     bool compared = false;   // verify, diff: the comparison ran
     std::vector<ParameterDifference> differences;
+    VerifyResult verify = VerifyResult::NotRun;
+    std::string backupPath;  // transmit --backup: the backup written
+    std::string signal;      // the signal level, when the terminal was asked for it
+    std::string startTime;   // ISO 8601, UTC
+    double durationSeconds = 0;
 };
 
 }  // namespace oxt

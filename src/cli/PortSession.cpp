@@ -1,5 +1,6 @@
 #include "cli/PortSession.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Application.h"
+#include "app/BackupFolder.h"
 #include "app/LoginController.h"
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
@@ -37,12 +39,16 @@ bool ReadsFile(CliCommand command) {
 }  // namespace
 
 PortSession::PortSession(const CliOptions& options, std::string port, Secrets secrets, Console& console,
-                         std::string label)
+                         std::string label, std::string inPath)
     : m_options(options),
       m_port(std::move(port)),
       m_secrets(std::move(secrets)),
       m_console(console),
-      m_label(std::move(label)) {
+      m_label(std::move(label)),
+      m_inPath(std::move(inPath)) {
+    if (m_inPath.empty()) {
+        m_inPath = m_options.inPath;
+    }
     m_result.port = m_port;
 }
 
@@ -80,16 +86,23 @@ void PortSession::StepEnded(const OperationReport& report) {
     // No step starts after an interrupt: a step that ended well still ends the session there, except
     // the last one (a Transmit the interrupt came too late to stop, a Save of what was received).
     const bool lastStep =
-        m_step == Step::SaveReceived || (m_step == Step::Operation && !ReadsTerminal(m_options.command));
+        m_step == Step::SaveReceived ||
+        (m_step == Step::Operation && !ReadsTerminal(m_options.command) && !m_options.verify);
     if (m_interrupted && report.outcome == Outcome::Done && !lastStep) {
         Fail(PortOutcome::Interrupted,
              OperationReport{report.operation, Outcome::Interrupted,
                              std::string(texts::kInterrupted(m_options.language)), -1});
         return;
     }
+    // The signal level is only reported: a terminal that will not tell it is still worked on.
+    if (m_step == Step::Signal && report.outcome == Outcome::TerminalRefused && !m_interrupted) {
+        AfterStatus();
+        return;
+    }
     if (report.outcome != Outcome::Done) {
         // A Save of what the terminal holds that a page refuses: the parameter file as read stands in.
-        if (m_step == Step::SaveReceived && report.outcome == Outcome::InputRefused && report.page >= 0) {
+        if ((m_step == Step::SaveReceived || m_step == Step::SaveBackup) &&
+            report.outcome == Outcome::InputRefused && report.page >= 0) {
             SaveAsRead(report);
             return;
         }
@@ -108,10 +121,37 @@ void PortSession::StepEnded(const OperationReport& report) {
             return;
         case Step::Firmware:
             m_result.firmware = m_mainWindow->Store().firmwareVersion;
+            if (!m_options.reportPath.empty()) {
+                StartSignal();
+            } else {
+                AfterStatus();
+            }
+            return;
+        case Step::Signal:
+            if (const std::string& level = m_mainWindow->Store().Get(StatusPage::kSignalLevelId);
+                !level.empty()) {
+                m_result.signal = "-" + level;  // in dBm, as the Status page shows it
+            }
+            AfterStatus();
+            return;
+        case Step::Backup:
+            BeginStep(Step::SaveBackup);
+            m_savePath = TempPath("backup.txt");
+            StartAction([this] { m_mainWindow->OnSave(); });
+            return;
+        case Step::SaveBackup:
+            BackupSaved();
+            return;
+        case Step::ReopenFile:
             StartOperation();
             return;
+        case Step::VerifyRead:
+            StartSaveReceived();
+            return;
         case Step::Operation:
-            if (ReadsTerminal(m_options.command)) {
+            if (m_options.command == CliCommand::Transmit && m_options.verify) {
+                StartVerifyRead();
+            } else if (ReadsTerminal(m_options.command)) {
                 StartSaveReceived();
             } else {
                 Finish(PortOutcome::Ok);
@@ -126,6 +166,8 @@ void PortSession::StepEnded(const OperationReport& report) {
 }
 
 void PortSession::Start() {
+    m_clock.start();
+    m_result.startTime = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     m_context = std::make_unique<LinkContext>(m_options.timing);
     m_application = std::make_unique<Application>(*m_context);
     if (!m_application->Begin()) {
@@ -180,12 +222,12 @@ void PortSession::ReleasePort() {
 
 void PortSession::StartOpenFile() {
     BeginStep(Step::OpenFile);
-    const QFileInfo in(QString::fromStdString(m_options.inPath));
+    const QFileInfo in(QString::fromStdString(m_inPath));
     if (!in.isFile() || in.isSymLink()) {
         // Settings are read without following a link at the file's own name.
         const LocalText& why =
             in.exists() || in.isSymLink() ? cli_texts::kNotRegularFile : cli_texts::kFileMissing;
-        Fail(PortOutcome::BadInput, Format(why(m_options.language), m_options.inPath.c_str()));
+        Fail(PortOutcome::BadInput, Format(why(m_options.language), m_inPath.c_str()));
         return;
     }
     StartAction([this] { m_mainWindow->OnOpen(); });
@@ -205,22 +247,30 @@ void PortSession::FileOpened() {
             return;
         }
     }
-    if (m_options.command == CliCommand::Transmit) {
+    if (m_checkOnly) {
+        Finish(PortOutcome::Ok);
+    } else if (m_options.command == CliCommand::Transmit && !m_options.verify) {
         StartLogin();
     } else {
         StartSaveFileSide();
     }
 }
 
+std::string PortSession::TempPath(const char* name) {
+    if (!m_tempDir) {
+        m_tempDir.emplace();
+    }
+    return m_tempDir->isValid() ? m_tempDir->filePath(name).toStdString() : std::string();
+}
+
 void PortSession::StartSaveFileSide() {
     BeginStep(Step::SaveFileSide);
-    m_tempDir.emplace();
-    if (!m_tempDir->isValid()) {
+    m_fileSidePath = TempPath("file-side.txt");
+    m_receivedPath = TempPath("terminal-side.txt");
+    if (m_fileSidePath.empty()) {
         Fail(PortOutcome::BadInput, "cannot create a temporary folder");
         return;
     }
-    m_fileSidePath = m_tempDir->filePath("file-side.txt").toStdString();
-    m_receivedPath = m_tempDir->filePath("terminal-side.txt").toStdString();
     m_savePath = m_fileSidePath;
     StartAction([this] { m_mainWindow->OnSave(); });
 }
@@ -312,6 +362,57 @@ void PortSession::StartPasswordChange() {
     });
 }
 
+void PortSession::StartSignal() {
+    BeginStep(Step::Signal);
+    auto& status = m_pages->Page(StatusPage::kDialogId);
+    StartAction([&] { status.OnClicked(StatusPage::kSignalVerify); });
+}
+
+void PortSession::AfterStatus() {
+    if (m_options.command == CliCommand::Transmit && !m_options.backupDir.empty()) {
+        StartBackup();
+    } else {
+        StartOperation();
+    }
+}
+
+// ---- Backup and read back ----
+
+void PortSession::StartBackup() {
+    BeginStep(Step::Backup);
+    StartAction([this] { m_mainWindow->OnReceive(); });
+}
+
+void PortSession::BackupSaved() {
+    // The backup is on the disk under its name before the Transmit is started.
+    ProfileDocument setting;
+    BackupFolder::SaveResult saved{false, m_options.backupDir, {}};
+    if (!setting.Load(m_savePath)) {
+        saved.error = std::strerror(errno != 0 ? errno : EIO);
+    } else {
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        saved = BackupFolder(m_options.backupDir).Save(setting, m_port, m_result.firmware, now);
+    }
+    if (!saved.ok) {
+        const std::string text =
+            Format(cli_texts::kCannotWrite(m_options.language), saved.path.c_str(), saved.error.c_str());
+        m_console.Message(m_label, text);
+        Fail(PortOutcome::FileError, OperationReport{Operation::SaveFile, Outcome::FileError, text, -1});
+        return;
+    }
+    m_result.backupPath = saved.path;
+    m_console.Message(m_label,
+                      Format(cli_texts::kBackupSaved(m_options.language), m_result.backupPath.c_str()));
+    // The Receive replaced the setting the pages held: the file is taken up again for the Transmit.
+    BeginStep(Step::ReopenFile);
+    StartAction([this] { m_mainWindow->OnOpen(); });
+}
+
+void PortSession::StartVerifyRead() {
+    BeginStep(Step::VerifyRead);
+    StartAction([this] { m_mainWindow->OnReceive(); });
+}
+
 // ---- The received side ----
 
 void PortSession::StartSaveReceived() {
@@ -336,6 +437,10 @@ void PortSession::SaveAsRead(const OperationReport& refused) {
                                        PageCaption(refused.page).c_str(), m_savePath.c_str());
     m_console.Message(m_label, warning);
     m_result.warnings.push_back(warning);
+    if (m_step == Step::SaveBackup) {
+        BackupSaved();
+        return;
+    }
     ReceivedSaved();
 }
 
@@ -361,7 +466,10 @@ void PortSession::Compare() {
     }
     m_result.compared = true;
     m_result.differences = ParameterDiff::Compare(terminal, file, m_options.language);
-    if (!m_result.differences.empty() && m_options.command == CliCommand::Verify) {
+    if (m_options.command == CliCommand::Transmit) {
+        m_result.verify = m_result.differences.empty() ? VerifyResult::Passed : VerifyResult::Failed;
+    }
+    if (!m_result.differences.empty() && m_options.command != CliCommand::Diff) {
         m_result.failure = ParameterDiff::Describe(m_result.differences.front(), m_options.language);
         m_result.failurePage = m_result.differences.front().page;
         Finish(PortOutcome::Differs);
@@ -377,7 +485,7 @@ void PortSession::OnBox(std::string_view text, int /*type*/) {
 }
 
 std::optional<std::string> PortSession::OpenPath() {
-    return m_options.inPath;
+    return m_inPath;
 }
 
 std::optional<std::string> PortSession::SavePath() {
@@ -439,6 +547,7 @@ void PortSession::Finish(PortOutcome outcome) {
     }
     m_step = Step::Done;
     m_result.outcome = outcome;
+    m_result.durationSeconds = static_cast<double>(m_clock.elapsed()) / 1000.0;
     if (m_mainWindow) {
         m_mainWindow->Shutdown();
     }

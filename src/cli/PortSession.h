@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTemporaryDir>
 #include <functional>
@@ -32,9 +33,11 @@ class PageBase;
 //   file side (transmit, verify, diff): Open the file, every page checks it; verify and diff also
 //     Save it to a temporary file, which is what a Transmit of it would send;
 //   login: the password is proven exactly as the login dialog does;
-//   firmware: the Status page's version refresh;
+//   firmware: the Status page's version refresh, and with --report its signal level refresh;
+//   backup (transmit --backup): a Receive, saved into the backup folder, then the file opened again;
 //   the operation: Receive, Transmit, or the Passwords page's change;
-//   received side (receive, verify, diff): Save after the Receive.
+//   read back (transmit --verify): a Receive;
+//   received side (receive, verify, diff, transmit --verify): Save after the Receive.
 class PortSession final : public QObject, private HeadlessMainWindowView::Listener {
   public:
     struct Secrets {
@@ -44,12 +47,15 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     };
 
     // label: put in front of this port's lines on standard error (empty with one port).
+    // inPath: the setting file of this port (transmit --units); empty: the options' --in file.
     PortSession(const CliOptions& options, std::string port, Secrets secrets, Console& console,
-                std::string label);
+                std::string label, std::string inPath = {});
     ~PortSession() override;
 
     // Begins; the steps run as the event loop delivers their events.
     void Start();
+    // Only the file side: the session ends after every page has checked the file, before the login.
+    void SetCheckOnly() { m_checkOnly = true; }
     bool Finished() const { return m_step == Step::Done; }
     const PortResult& Result() const { return m_result; }
     void SetOnFinished(std::function<void()> onFinished) { m_onFinished = std::move(onFinished); }
@@ -64,7 +70,21 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     void ReleasePort();
 
   private:
-    enum class Step { Idle, OpenFile, SaveFileSide, Login, Firmware, Operation, SaveReceived, Done };
+    enum class Step {
+        Idle,
+        OpenFile,
+        SaveFileSide,
+        Login,
+        Firmware,
+        Signal,
+        Backup,
+        SaveBackup,
+        ReopenFile,
+        Operation,
+        VerifyRead,
+        SaveReceived,
+        Done
+    };
 
     // HeadlessMainWindowView::Listener
     void OnBox(std::string_view text, int type) override;
@@ -90,6 +110,12 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     void StartFirmware();
     void StartOperation();
     void StartPasswordChange();
+    void StartSignal();
+    // After the firmware (and, for a report, the signal level) was read.
+    void AfterStatus();
+    void StartBackup();
+    void BackupSaved();
+    void StartVerifyRead();
     void StartSaveReceived();
     void SaveAsRead(const OperationReport& refused);
     void ReceivedSaved();
@@ -109,7 +135,10 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     Secrets m_secrets;
     Console& m_console;
     std::string m_label;
+    std::string m_inPath;
     std::function<void()> m_onFinished;
+    bool m_checkOnly = false;
+    QElapsedTimer m_clock;
 
     Step m_step = Step::Idle;
     PortResult m_result;
@@ -119,6 +148,8 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     std::string m_fileSidePath;  // verify, diff: the file as a Transmit of it would send it
     std::string m_receivedPath;  // verify, diff: the terminal's settings as Save writes them
     std::optional<QTemporaryDir> m_tempDir;
+    // The temporary folder's file of that name; empty when the folder cannot be made.
+    std::string TempPath(const char* name);
 
     std::unique_ptr<LinkContext> m_context;
     std::unique_ptr<Application> m_application;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "cli/CliTexts.h"
@@ -68,7 +69,85 @@ QJsonArray Strings(const std::vector<std::string>& texts) {
     return array;
 }
 
+// The first failed item as the result line gives it.
+std::string FirstFailure(const PortResult& r) {
+    if (r.failure.empty() || r.failurePage.empty() || r.outcome == PortOutcome::Differs) {
+        return r.failure;
+    }
+    return r.failurePage + ": " + r.failure;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string Seconds(double seconds) {
+    return QString::number(seconds, 'f', 1).toStdString();
+}
+
 }  // namespace
+
+std::string ResultReport::UnitsCsv(const std::vector<PortResult>& results) {
+    std::string out = "port,firmware,signal,start,duration_s,outcome,first_failure,verify,backup\r\n";
+    for (const PortResult& r : results) {
+        const std::vector<std::string> fields = {r.port,
+                                                 r.firmware,
+                                                 r.signal,
+                                                 r.startTime,
+                                                 Seconds(r.durationSeconds),
+                                                 OutcomeId(r.outcome),
+                                                 FirstFailure(r),
+                                                 VerifyId(r.verify),
+                                                 r.backupPath};
+        for (size_t i = 0; i < fields.size(); ++i) {
+            out += (i == 0 ? "" : ",") + CsvField(fields[i]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string ResultReport::UnitsJson(const std::vector<PortResult>& results) {
+    auto orNull = [](const std::string& text) { return text.empty() ? QJsonValue() : QJsonValue(Q(text)); };
+    QJsonArray units;
+    for (const PortResult& r : results) {
+        units.append(QJsonObject{
+            {"port", Q(r.port)},
+            {"firmware", orNull(r.firmware)},
+            {"signal", orNull(r.signal)},
+            {"start", Q(r.startTime)},
+            {"durationSeconds", QString::fromStdString(Seconds(r.durationSeconds)).toDouble()},
+            {"outcome", OutcomeId(r.outcome)},
+            {"firstFailure", orNull(FirstFailure(r))},
+            {"verify", orNull(VerifyId(r.verify))},
+            {"backup", orNull(r.backupPath)},
+        });
+    }
+    return QJsonDocument(QJsonObject{{"units", units}}).toJson(QJsonDocument::Indented).toStdString();
+}
+
+bool ResultReport::WriteReportFile(const std::string& path, const std::vector<PortResult>& results,
+                                   std::string& error) {
+    const std::string text = path.ends_with(".json") ? UnitsJson(results) : UnitsCsv(results);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
 
 int ResultReport::ExitCode(const std::vector<PortResult>& results) {
     int code = kExitOk;
@@ -107,6 +186,9 @@ std::string ResultReport::Text(const CliOptions& options, const std::vector<Port
         if (!r.outputPath.empty()) {
             out += "  " + Format(cli_texts::kSaved(language), r.outputPath.c_str()) + "\n";
         }
+        if (!r.backupPath.empty()) {
+            out += "  " + Format(cli_texts::kBackupSaved(language), r.backupPath.c_str()) + "\n";
+        }
     }
     return out;
 }
@@ -130,6 +212,12 @@ std::string ResultReport::Json(const CliOptions& options, const std::vector<Port
                       {"page", r.failurePage.empty() ? QJsonValue() : QJsonValue(Q(r.failurePage))}});
         if (!r.outputPath.empty()) {
             port["output"] = Q(r.outputPath);
+        }
+        if (options.verify) {
+            port["verify"] = r.verify == VerifyResult::NotRun ? QJsonValue() : QJsonValue(VerifyId(r.verify));
+        }
+        if (!options.backupDir.empty()) {
+            port["backup"] = r.backupPath.empty() ? QJsonValue() : QJsonValue(Q(r.backupPath));
         }
         if (r.compared) {
             QJsonArray differences;

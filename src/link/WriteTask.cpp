@@ -219,7 +219,9 @@ LinkActions WriteTask::ClosingAnswer(Answer answer) {
 LinkActions WriteTask::End(uint32_t msg, WriteStage stage, const char* note) {
     m_phase = Phase::Idle;
     m_interruptRequested = false;
-    return {action::EndTask{}, action::Notify{msg, Code(stage), 0, {}}, action::ClosePort{},
+    // The port is closed before the window hears of the end, so that an operation it starts at once
+    // (a read back after a Transmit) does not lose the port to this task's close.
+    return {action::EndTask{}, action::ClosePort{}, action::Notify{msg, Code(stage), 0, {}},
             action::Note{note}};
 }
 

@@ -97,6 +97,8 @@ Faults (N counts the non-empty command lines received, from 1):
                            refuse AT+RPAR and AT+WPAR for these ids (reads, writes or both)
   --refuse-command PREFIX  refuse every command that begins with PREFIX (case ignored), e.g. AT&W
   --refuse-at N            refuse command N, whatever it is (repeatable)
+  --ignore-write ID        answer OK to writes of parameter ID but keep its old value, as a
+                           terminal that silently drops a setting does (repeatable)
   --cme-error CODE         refuse with "+CME ERROR: CODE" instead of "ERROR"
   --silent-after N         answer N commands, then stay silent for good
   --hangup-after N         answer N commands; at the next one close the pty (the program sees a
@@ -235,6 +237,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
          })},
         {"--refuse-at",
          number(1, 1000000000, [&](long long v) { faults.refusedAt.push_back(static_cast<int>(v)); })},
+        {"--ignore-write",
+         number(0, 65535, [&](long long v) { faults.ignoredWrites.push_back(static_cast<int>(v)); })},
         {"--refuse-command", Handler([&](const std::string& v) {
              faults.refusedCommands.push_back(v);
              return !v.empty();

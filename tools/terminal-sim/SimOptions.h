@@ -27,6 +27,7 @@ struct FaultOptions {
     std::vector<RefusedId> refusedIds;
     std::vector<std::string> refusedCommands;  // prefixes, compared without case
     std::vector<int> refusedAt;                // command numbers
+    std::vector<int> ignoredWrites;            // ids whose writes are answered OK and not kept
     std::optional<int> cmeError;               // refuse with "+CME ERROR: n" instead of "ERROR"
     std::optional<int> silentAfter;            // answer this many commands, then nothing
     std::optional<int> hangUpAfter;            // answer this many, close the pty at the next one

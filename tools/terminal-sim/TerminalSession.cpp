@@ -81,6 +81,12 @@ bool TerminalSession::Refused(std::string_view command, int number) const {
     return false;
 }
 
+bool TerminalSession::IgnoredWrite(std::string_view command) const {
+    const int writeId = ParameterId(Upper(command), "AT+WPAR=");
+    return std::find(m_faults.ignoredWrites.begin(), m_faults.ignoredWrites.end(), writeId) !=
+           m_faults.ignoredWrites.end();
+}
+
 std::string TerminalSession::RefusalLine() const {
     return m_faults.cmeError ? "+CME ERROR: " + std::to_string(*m_faults.cmeError) : std::string("ERROR");
 }
@@ -116,6 +122,9 @@ TerminalSession::Response TerminalSession::Handle(std::string_view command, bool
     } else if (Refused(command, number)) {
         answer = {RefusalLine()};
         response.notes.push_back("refused command " + std::to_string(number));
+    } else if (IgnoredWrite(command)) {
+        answer = {"OK"};
+        response.notes.push_back("ignored write " + std::to_string(number));
     } else {
         auto reply = m_protocol.Handle(command, nowUtcSeconds);
         answer = std::move(reply.lines);

@@ -39,6 +39,8 @@ class TerminalSession {
   private:
     bool Refused(std::string_view command, int number) const;
     std::string RefusalLine() const;
+    // A write of a parameter the terminal answers OK to but does not keep (--ignore-write).
+    bool IgnoredWrite(std::string_view command) const;
 
     TerminalProtocol m_protocol;
     FaultOptions m_faults;

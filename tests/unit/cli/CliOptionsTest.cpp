@@ -115,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"transmit", "--port", "x"}, "needs --in"},
         BadUsage{{"verify", "--port", "x"}, "needs --in"}, BadUsage{{"diff", "--port", "x"}, "needs --in"},
         BadUsage{{"login", "--port", "x", "--test-timing", "nap=5"}, "NAME=MILLISECONDS"},
-        BadUsage{{"login", "--port", "x", "--test-timing", "commandGap=-1"}, "NAME=MILLISECONDS"}));
+        BadUsage{{"login", "--port", "x", "--test-timing", "commandGap=-1"}, "NAME=MILLISECONDS"},
+        BadUsage{{"verify", "--port", "x", "--in", "a", "--verify"}, "go with transmit only"},
+        BadUsage{{"receive", "--port", "x", "--out", "a", "--backup", "b"}, "go with transmit only"},
+        BadUsage{{"transmit", "--in", "a"}, "no --port given"},
+        BadUsage{{"transmit", "--in", "a", "--units", ""}, "--units needs a value"},
+        BadUsage{{"ports", "--report", "r.csv"}, "--report goes with"}));
 
 TEST(CliOptions, OutputPathNamesEachPortByItsFilePrefix) {
     EXPECT_EQ(OutputPathFor("site-{port}.txt", "/dev/pts/3"), "site-_2Fdev_2Fpts_2F3.txt");

@@ -99,8 +99,8 @@ const Lines kClosedAfterParameters = {"send 9999",
                                       "send AT&W",
                                       "success 6 0",
                                       "end task",
-                                      "success 7 0",
                                       "close port",
+                                      "success 7 0",
                                       "note comm closed after writing"};
 const Lines kClosedAfterAtCommands = {"send 9995",
                                       "progress 5 0",
@@ -109,8 +109,8 @@ const Lines kClosedAfterAtCommands = {"send 9995",
                                       "success 6 0",
                                       "progress 7 0",
                                       "end task",
-                                      "success 7 0",
                                       "close port",
+                                      "success 7 0",
                                       "note comm closed after writing"};
 
 // --- Whole conversations.
@@ -185,10 +185,10 @@ TEST(WriteTaskConversation, RefusalAtEachPosition) {
         sends.erase(sends.begin());
         EXPECT_EQ(sends, c.sends);
         EXPECT_EQ(Told(shown), c.told);
-        // Every ending: end the task, tell the window, close the port, log why.
+        // Every ending: end the task, close the port, then tell the window, log why.
         ASSERT_GE(shown.size(), 4u);
         EXPECT_EQ(Lines(shown.end() - 4, shown.end()),
-                  (Lines{"end task", c.told.back(), "close port", c.note}));
+                  (Lines{"end task", "close port", c.told.back(), c.note}));
     }
 }
 
@@ -388,7 +388,7 @@ TEST(WriteTaskStep, EveryAnswerInEveryPhase) {
         {Phase::WriteAccess, Answer::Ok, {"send 33=01", "progress 3 1"}, Phase::Parameters},
         {Phase::WriteAccess,
          Answer::Error,
-         {"end task", "error 1 0", "close port",
+         {"end task", "close port", "error 1 0",
           "note comm closed because of software password error while writing"},
          Phase::Idle},
         {Phase::Parameters, Answer::Ok, {"send AT+CCWA=1,1", "progress 4 1"}, Phase::AtCommands},
@@ -432,7 +432,7 @@ TEST(WriteTaskStep, ACommandThatCouldNotBeSentCountsAsRefused) {
     };
     const Case cases[] = {
         {Phase::WriteAccess,
-         {"end task", "error 1 0", "close port",
+         {"end task", "close port", "error 1 0",
           "note comm closed because of software password error while writing"}},
         {Phase::Parameters, {"send 9999", "progress 5 0", "error 3 1 [33]"}},
         {Phase::PinLock, {"send 9999", "progress 5 0", "error 3 1 [16553]"}},
