@@ -384,9 +384,14 @@ void MainWindow::OnReceive() {
         return;
     }
     BeginOperation(Operation::Receive);
+    StartWholeRead();
+}
+
+void MainWindow::StartWholeRead() {
     if (!OpenPort()) {
         const std::string text = Format(texts::kReceiveCantOpenPort, PortName().c_str());
         ShowStatus(text, false);
+        m_comparing = false;
         EndOperation(Outcome::PortUnavailable, text);
         return;
     }
@@ -399,6 +404,8 @@ void MainWindow::OnReceive() {
     m_portInUse = true;
     if (StartReadTask()) {
         Lock(true);
+    } else {
+        m_comparing = false;
     }
 }
 
@@ -415,25 +422,8 @@ void MainWindow::OnCompare() {
     SaveAllPages();
     m_pagesSide = ProfileDocument();
     ExportParameters(m_store, m_pagesSide);
-    if (!OpenPort()) {
-        const std::string text = Format(texts::kReceiveCantOpenPort, PortName().c_str());
-        ShowStatus(text, false);
-        EndOperation(Outcome::PortUnavailable, text);
-        return;
-    }
-    m_context.LogNote(texts::kLogActivatedReading);
-    ReadLists& lists = ReadRequest();
-    lists.Clear();
-    for (PageBase* page : m_pages) {
-        page->AddReadIds(lists);
-    }
     m_comparing = true;
-    m_portInUse = true;
-    if (StartReadTask()) {
-        Lock(true);
-    } else {
-        m_comparing = false;
-    }
+    StartWholeRead();
 }
 
 void MainWindow::ShowComparison() {

@@ -139,6 +139,8 @@ class MainWindow final : public MessageTarget, public PageHost {
     // WM_SHOW_PAGE_NOTIFY to itself, the page remembered for the report at once.
     void BringUpPage(int dialogId);
 
+    // Opens the port and reads what every page asks for (Receive, Compare), the operation begun.
+    void StartWholeRead();
     bool StartReadTask();
     void PrepareAndWrite();
     void EndRead(Outcome outcome, std::string text);

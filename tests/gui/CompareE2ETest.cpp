@@ -18,7 +18,7 @@
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"
 
-#include "ModalWatcher.h"
+#include "SimDialog.h"
 
 // Compare with terminal, tried against the simulated terminal: the terminal is read without touching
 // the pages, and exactly what differs is listed; from there the operator transmits or takes the
@@ -34,32 +34,17 @@ constexpr int kForbidsOutgoing = 2;  // page index
 class CompareE2E : public testing::Test {
   protected:
     void SetUp() override {
-        m_sim = std::make_unique<test::SimProcess>(
-            std::vector<std::string>{"--param", "3000=01", "--param", "3001=0215550123"});
-        ASSERT_TRUE(m_sim->Started());
-        ASSERT_TRUE(m_dir.isValid());
-        m_context.Timings().commandGap = test::TestCommandGap(5ms);
-        m_context.SetProgramFolder(m_dir.path().toStdString());
-        m_context.SetLogFolder(m_dir.path().toStdString());
-        m_context.SetPortName(m_sim->PtyPath());
-        m_context.SetSoftwarePassword("1234");
-        m_context.SetLanguage(kEnglish);
-        m_dialog = std::make_unique<MainDialog>(m_context);
-        m_dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+        ASSERT_TRUE(m.Open(kEnglish, {"--param", "3000=01", "--param", "3001=0215550123"}));
         Window().OnReceive();
         ASSERT_TRUE(WaitForReports(1));
     }
-    MainWindow& Window() { return m_dialog->Controller(); }
-    bool WaitForReports(int reports) {
-        return QTest::qWaitFor([&] { return Window().Reports() >= reports && !Window().OperationRunning(); },
-                               120000);
-    }
-    ListGrid& Grid() { return *m_dialog->View(kForbidsOutgoing).findChild<ListGrid*>(); }
+    MainWindow& Window() { return m.Window(); }
+    bool WaitForReports(int reports) { return m.WaitForReports(reports); }
+    ListGrid& Grid() { return *m.dialog->View(kForbidsOutgoing).findChild<ListGrid*>(); }
     // The comparison's rows as shown, then the button pressed.
     Rows CompareAndPress(const char* button) {
         Rows rows;
-        m_boxes.respond = [&](QDialog* d) {
+        m.boxes.respond = [&](QDialog* d) {
             if (auto* table = d->findChild<QTableWidget*>("compareTable")) {
                 for (int r = 0; r < table->rowCount(); ++r) {
                     std::vector<std::string> row;
@@ -80,23 +65,19 @@ class CompareE2E : public testing::Test {
         return rows;
     }
     size_t Writes() const {
-        const auto commands = m_sim->Commands();
+        const auto commands = m.sim->Commands();
         return static_cast<size_t>(std::count_if(commands.begin(), commands.end(), [](const std::string& c) {
             return c.starts_with("AT+WPAR=") && c.find(',') != std::string::npos;
         }));
     }
 
-    QTemporaryDir m_dir;
-    LinkContext m_context;
-    test::ModalWatcher m_boxes;
-    std::unique_ptr<test::SimProcess> m_sim;
-    std::unique_ptr<MainDialog> m_dialog;
+    test::SimDialog m;
 };
 
 TEST_F(CompareE2E, AnIdenticalTerminalSaysSo) {
     EXPECT_TRUE(CompareAndPress("compareClose").empty());
-    ASSERT_FALSE(m_boxes.seen.empty());
-    EXPECT_EQ(m_boxes.LastText(), "The terminal holds what the pages hold.");
+    ASSERT_FALSE(m.boxes.seen.empty());
+    EXPECT_EQ(m.boxes.LastText(), "The terminal holds what the pages hold.");
     EXPECT_EQ(Window().LastReport().operation, Operation::Compare);
     EXPECT_EQ(Window().LastReport().outcome, Outcome::Done);
 }

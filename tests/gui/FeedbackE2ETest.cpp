@@ -22,7 +22,7 @@
 #include "widgets/PageView.h"
 #include "widgets/WaitWindow.h"
 
-#include "ModalWatcher.h"
+#include "SimDialog.h"
 
 // The window's feedback on long work, tried against the simulated terminal: the wait window's count,
 // time and Cancel, and the status bar after each operation.
@@ -34,50 +34,32 @@ using namespace std::chrono_literals;
 class FeedbackE2E : public testing::Test {
   protected:
     void Open(int language, std::vector<std::string> simArgs = {}) {
-        m_sim = std::make_unique<test::SimProcess>(std::move(simArgs));
-        ASSERT_TRUE(m_sim->Started());
-        ASSERT_TRUE(m_dir.isValid());
-        m_context.Timings().commandGap = test::TestCommandGap(5ms);
-        m_context.SetProgramFolder(m_dir.path().toStdString());
-        m_context.SetLogFolder(m_dir.path().toStdString());
-        m_context.SetPortName(m_sim->PtyPath());
-        m_context.SetSoftwarePassword("1234");
-        m_context.SetLanguage(language);
-        m_dialog = std::make_unique<MainDialog>(m_context);
-        m_dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+        ASSERT_TRUE(m.Open(language, std::move(simArgs)));
     }
-    MainWindow& Window() { return m_dialog->Controller(); }
-    bool WaitForEnd(int reports) {
-        return QTest::qWaitFor([&] { return Window().Reports() >= reports && !Window().OperationRunning(); },
-                               120000);
-    }
+    MainWindow& Window() { return m.Window(); }
+    bool WaitForEnd(int reports) { return m.WaitForReports(reports); }
     QString Field(const char* name) const {
-        const auto* label = m_dialog->findChild<QLabel*>(QLatin1String(name));
+        const auto* label = m.dialog->findChild<QLabel*>(QLatin1String(name));
         return label != nullptr && label->isVisible() ? label->text() : QString();
     }
     void ClickVerify(int id) {
-        auto* button = m_dialog->View(0).findChild<QAbstractButton*>(QStringLiteral("ctl_%1").arg(id));
+        auto* button = m.dialog->View(0).findChild<QAbstractButton*>(QStringLiteral("ctl_%1").arg(id));
         ASSERT_NE(button, nullptr);
         button->click();
     }
 
-    QTemporaryDir m_dir;
-    LinkContext m_context;
-    test::ModalWatcher m_boxes;
-    std::unique_ptr<test::SimProcess> m_sim;
-    std::unique_ptr<MainDialog> m_dialog;
+    test::SimDialog m;
 };
 
 TEST_F(FeedbackE2E, CancelInTheMiddleOfATransmitStopsTheItemsAndStillEndsWritingProperly) {
     Open(kEnglish);
-    WaitWindow& wait = m_dialog->Wait();
+    WaitWindow& wait = m.dialog->Wait();
     Window().OnReceive();  // what the terminal holds passes the pages' checks
     ASSERT_TRUE(WaitForEnd(1));
-    const size_t received = m_sim->Commands().size();
+    const size_t received = m.sim->Commands().size();
     Window().OnTransmit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isVisible() && wait.ProgressValue() >= 20; }, 60000))
-        << Window().Reports() << " " << Window().LastReport().text << " " << m_boxes.LastText();
+        << Window().Reports() << " " << Window().LastReport().text << " " << m.boxes.LastText();
     EXPECT_TRUE(wait.CancelButton().isVisible());
     EXPECT_EQ(wait.CancelButton().text(), "Cancel");
     EXPECT_THAT(wait.Detail().toStdString(), testing::MatchesRegex("[0-9]+ of [0-9]+.*"));
@@ -86,9 +68,9 @@ TEST_F(FeedbackE2E, CancelInTheMiddleOfATransmitStopsTheItemsAndStillEndsWriting
     QTest::mouseClick(&wait.CancelButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(2));
     EXPECT_EQ(Window().LastReport().outcome, Outcome::Interrupted);
-    EXPECT_TRUE(m_boxes.seen.empty()) << m_boxes.LastText();
+    EXPECT_TRUE(m.boxes.seen.empty()) << m.boxes.LastText();
 
-    std::vector<std::string> commands = m_sim->Commands();
+    std::vector<std::string> commands = m.sim->Commands();
     commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(received));
     ASSERT_GE(commands.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(commands.end() - 3, commands.end()),
@@ -98,14 +80,14 @@ TEST_F(FeedbackE2E, CancelInTheMiddleOfATransmitStopsTheItemsAndStillEndsWriting
         return c.starts_with("AT+WPAR=") && !c.starts_with("AT+WPAR=999");
     });
     EXPECT_LT(writes, total) << "the items stopped";
-    EXPECT_FALSE(m_context.Port().IsOpen());
+    EXPECT_FALSE(m.context.Port().IsOpen());
     EXPECT_FALSE(wait.isVisible());
     EXPECT_THAT(Field("statusResult").toStdString(), testing::MatchesRegex("Transmit cancelled [0-9:]+"));
 }
 
 TEST_F(FeedbackE2E, TheStatusBarTellsWhatTheTerminalSaidAndHowEachOperationEnded) {
     Open(kPortuguese, {"--firmware", "B07.01.02", "--param", "18002=71"});
-    EXPECT_EQ(Field("statusPort").toStdString(), "Porta " + m_sim->PtyPath() + ", 19200 bps");
+    EXPECT_EQ(Field("statusPort").toStdString(), "Porta " + m.sim->PtyPath() + ", 19200 bps");
     EXPECT_EQ(Field("statusFile"), "Nenhum arquivo de configurações");
     EXPECT_TRUE(Field("statusFirmware").isEmpty());
     EXPECT_TRUE(Field("statusResult").isEmpty());
@@ -125,8 +107,8 @@ TEST_F(FeedbackE2E, TheStatusBarTellsWhatTheTerminalSaidAndHowEachOperationEnded
                 testing::MatchesRegex("Leitura da página: concluído às [0-9:]+"));
 
     // The terminal goes silent: the next Receive fails on the watchdog.
-    m_context.Timings().responseWatchdog = 1500ms;
-    m_sim.reset();
+    m.context.Timings().responseWatchdog = 1500ms;
+    m.sim.reset();
     Window().OnReceive();
     ASSERT_TRUE(WaitForEnd(4));
     EXPECT_THAT(Field("statusResult").toStdString(), testing::StartsWith("Recebimento: falhou ("));
@@ -135,19 +117,19 @@ TEST_F(FeedbackE2E, TheStatusBarTellsWhatTheTerminalSaidAndHowEachOperationEnded
 
 TEST_F(FeedbackE2E, LongStatusTextsShortenInsteadOfWideningTheWindow) {
     Open(kSpanish);
-    const int before = m_dialog->minimumSizeHint().width();
+    const int before = m.dialog->minimumSizeHint().width();
     StatusLine status;
     status.port = "Puerto /dev/serial/by-id/usb-a-very-long-adapter-name-if00-port0, 115200 bps";
     status.file = std::string(120, 'x') + ".txt *";
     status.result = "Recepción: falló (puerto no disponible) a las 14:03";
     status.resultTip = "Error: No se puede abrir puerto";
-    m_dialog->SetStatusLine(status);
-    EXPECT_LE(m_dialog->minimumSizeHint().width(), before);
-    const auto* file = m_dialog->findChild<QLabel*>(QStringLiteral("statusFile"));
+    m.dialog->SetStatusLine(status);
+    EXPECT_LE(m.dialog->minimumSizeHint().width(), before);
+    const auto* file = m.dialog->findChild<QLabel*>(QStringLiteral("statusFile"));
     EXPECT_EQ(file->toolTip().toStdString(), status.file) << "the whole text is kept for the tooltip";
-    const auto* result = m_dialog->findChild<QLabel*>(QStringLiteral("statusResult"));
+    const auto* result = m.dialog->findChild<QLabel*>(QStringLiteral("statusResult"));
     EXPECT_EQ(result->toolTip().toStdString(), status.resultTip);
-    EXPECT_TRUE(m_dialog->findChild<QLabel*>(QStringLiteral("statusFirmware"))->isHidden()) << "not known";
+    EXPECT_TRUE(m.dialog->findChild<QLabel*>(QStringLiteral("statusFirmware"))->isHidden()) << "not known";
 }
 
 }  // namespace
