@@ -37,6 +37,8 @@ AppSettings AppSettings::Load() {
     loaded.commandGapMs = ParseCommandGap(Read(s, "commandGap", std::to_string(defaults.commandGapMs)))
                               .value_or(kDefaultCommandGapMs);
     loaded.scriptFolder = Read(s, "scriptFolder", defaults.scriptFolder);
+    loaded.backupBeforeTransmit = s.value("backupBeforeTransmit", defaults.backupBeforeTransmit).toBool();
+    loaded.verifyAfterTransmit = s.value("verifyAfterTransmit", defaults.verifyAfterTransmit).toBool();
     return loaded;
 }
 
@@ -48,6 +50,8 @@ void AppSettings::Save() const {
     s.setValue("baut", QString::fromStdString(baud));
     s.setValue("language", QString::fromStdString(language));
     s.setValue("commandGap", commandGapMs);
+    s.setValue("backupBeforeTransmit", backupBeforeTransmit);
+    s.setValue("verifyAfterTransmit", verifyAfterTransmit);
     s.endGroup();
     s.sync();
 }

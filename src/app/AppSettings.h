@@ -19,13 +19,18 @@ struct AppSettings {
     // The folder of the last script file opened or saved; empty until there is one.
     std::string scriptFolder;
 
+    // The window's Transmit: first save the terminal's setting in the backups folder; afterwards read it
+    // back and report what differs.
+    bool backupBeforeTransmit = true;
+    bool verifyAfterTransmit = false;
+
     static constexpr int kDefaultCommandGapMs = 20;
     static constexpr int kMaxCommandGapMs = 1000;
     // A gap given as text: a whole number of milliseconds from 0 to kMaxCommandGapMs, else nothing.
     static std::optional<int> ParseCommandGap(std::string_view text);
 
-    // Reads "port", "baut", "language", "commandGap" and "scriptFolder" of group "Settings" (defaults
-    // above for absent or unusable keys).
+    // Reads "port", "baut", "language", "commandGap", "scriptFolder", "backupBeforeTransmit" and
+    // "verifyAfterTransmit" of group "Settings" (defaults above for absent or unusable keys).
     static AppSettings Load();
     // Writes the values back, the gap included, so that an operator finds it to change it. The script
     // folder is not among them: it changes during a run and is written then, by SaveScriptFolder, so

@@ -13,6 +13,7 @@
 
 #include "app/AppSettings.h"
 #include "app/AtCommandDescriptions.h"
+#include "app/BackupFolder.h"
 #include "app/OwnFiles.h"
 #include "app/PageButtons.h"
 #include "app/ScriptName.h"
@@ -391,7 +392,7 @@ void MainWindow::StartWholeRead() {
     if (!OpenPort()) {
         const std::string text = Format(texts::kReceiveCantOpenPort, PortName().c_str());
         ShowStatus(text, false);
-        m_comparing = false;
+        m_readPurpose = ReadPurpose::Pages;
         EndOperation(Outcome::PortUnavailable, text);
         return;
     }
@@ -405,7 +406,7 @@ void MainWindow::StartWholeRead() {
     if (StartReadTask()) {
         Lock(true);
     } else {
-        m_comparing = false;
+        m_readPurpose = ReadPurpose::Pages;
     }
 }
 
@@ -422,28 +423,27 @@ void MainWindow::OnCompare() {
     SaveAllPages();
     m_pagesSide = ProfileDocument();
     ExportParameters(m_store, m_pagesSide);
-    m_comparing = true;
+    m_readPurpose = ReadPurpose::Compare;
     StartWholeRead();
 }
 
-void MainWindow::ShowComparison() {
-    // What was not read keeps the pages' values, so only what the terminal told can differ. The
-    // terminal's side passes through the pages as a Receive would show it and a Save would write it,
-    // so that a value the pages write in another form ("00" read, "0" saved) is no difference; then
-    // the pages get back what they held.
+ProfileDocument MainWindow::ThroughPages(const ValueStore& store) {
+    // A value the pages write in another form than the terminal answers ("00" read, "0" saved) is no
+    // difference, so the terminal's side passes through the pages as a Receive would show it and a
+    // Save would write it; then the pages get back what they held, their edits untouched.
     const ValueStore pagesStore = m_store;
     const unsigned edits = m_edits;
     const unsigned editsClean = m_editsClean;
     const unsigned editsTaken = m_editsTaken;
-    m_store = m_scratch;
+    m_store = store;
     for (PageBase* page : m_pages) {
         page->LoadFromStore();
     }
     for (PageBase* page : m_pages) {
         page->SaveToStore();
     }
-    ProfileDocument terminalSide;
-    ExportParameters(m_store, terminalSide);
+    ProfileDocument out;
+    ExportParameters(m_store, out);
     m_store = pagesStore;
     for (PageBase* page : m_pages) {
         page->LoadFromStore();
@@ -451,8 +451,107 @@ void MainWindow::ShowComparison() {
     m_edits = edits;
     m_editsClean = editsClean;
     m_editsTaken = editsTaken;
+    return out;
+}
+
+void MainWindow::EndScratchRead(Outcome outcome, std::string text) {
+    const ReadPurpose purpose = std::exchange(m_readPurpose, ReadPurpose::Pages);
+    const std::string path = ParameterFilePath();
+    // What was not read keeps the pages' values, so only what the terminal told can differ.
+    m_scratch = m_store;
+    const FileReport imported = ImportParameterFile(m_scratch, path, false, ImportScope::OnlyWhatWasRead);
+    if (outcome == Outcome::Done && !imported.ok) {
+        const int error = imported.systemError != 0 ? imported.systemError : ENODATA;
+        text = imported.refusedEntry.empty()
+                   ? Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error))
+                   : Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
+        outcome = imported.refusedEntry.empty() ? Outcome::FileError : Outcome::TerminalRefused;
+        ShowStatus(text, false);
+    }
+    HideWaitWindow();
+    if (purpose == ReadPurpose::Backup && outcome == Outcome::Done) {
+        ContinueTransmitAfterBackup();
+        return;
+    }
+    Lock(false);
+    ClosePort();
+    m_portInUse = false;
+    m_context.LogNote(texts::kLogClosedAfterReading);
+    if (purpose == ReadPurpose::Verify && outcome == Outcome::Done) {
+        const std::vector<ParameterDifference> differences =
+            ParameterDiff::Compare(ThroughPages(m_scratch), m_pagesSide, Language());
+        if (differences.empty()) {
+            const std::string passed(texts::kVerifyPassed(Language()));
+            ShowStatus(passed, true);
+            EndOperation(Outcome::Done, passed);
+            return;
+        }
+        const std::string first = ParameterDiff::Describe(differences.front(), Language());
+        text = differences.size() == 1 ? Format(texts::kVerifyDiffersOne(Language()), first.c_str())
+                                       : Format(texts::kVerifyDiffers(Language()),
+                                                static_cast<int>(differences.size()), first.c_str());
+        MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+        EndOperation(Outcome::TerminalRefused, std::move(text));
+        return;
+    }
+    EndOperation(outcome, std::move(text));
+    if (purpose == ReadPurpose::Compare && outcome == Outcome::Done) {
+        ShowComparison();
+    }
+}
+
+void MainWindow::ContinueTransmitAfterBackup() {
+    const std::string firmware = m_firmware.empty() ? std::string("unknown") : m_firmware;
+    const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+    const BackupFolder::SaveResult saved =
+        BackupFolder(m_safety.backupFolder).Save(ThroughPages(m_scratch), PortName(), firmware, now);
+    if (!saved.ok) {
+        // Nothing is written that could not be undone.
+        const std::string text =
+            Format(texts::kBackupNotSaved(Language()), saved.path.c_str(), saved.error.c_str());
+        MessageBox(text, texts::kBoxTitle, MB_ICONERROR);
+        EndWriteBeforeTask(Outcome::FileError, text);
+        return;
+    }
+    m_lastBackup = saved.path;
+    m_context.LogNote(texts::kLogActivatedWriting);
+    PrepareAndWrite();
+}
+
+void MainWindow::OnRestoreBackup() {
+    if (m_portInUse || m_context.CommBusy()) {
+        return;
+    }
+    std::vector<BackupEntry> entries = BackupFolder(m_safety.backupFolder).List();
+    if (entries.empty()) {
+        MessageBox(Format(texts::kRestoreNone(Language()), m_safety.backupFolder.c_str()), texts::kBoxTitle,
+                   MB_ICONINFORMATION);
+        return;
+    }
+    std::reverse(entries.begin(), entries.end());  // newest first
+    const std::optional<size_t> chosen = m_view.ChooseBackup(entries);
+    if (!chosen || *chosen >= entries.size() || !MayDiscardEdits()) {
+        return;
+    }
+    m_chosenPath = entries[*chosen].path;
+    BeginOperation(Operation::OpenFile);
+    OnImportFile(false);  // the backups folder is not where the operator keeps setting files
+    if (m_lastReport.outcome == Outcome::Done) {
+        OnCompare();
+    }
+}
+
+void MainWindow::StartVerify() {
+    BeginOperation(Operation::Compare);
+    m_pagesSide = ProfileDocument();
+    ExportParameters(m_store, m_pagesSide);
+    m_readPurpose = ReadPurpose::Verify;
+    StartWholeRead();
+}
+
+void MainWindow::ShowComparison() {
     const std::vector<ParameterDifference> differences =
-        ParameterDiff::Compare(terminalSide, m_pagesSide, Language());
+        ParameterDiff::Compare(ThroughPages(m_scratch), m_pagesSide, Language());
     if (differences.empty()) {
         MessageBox(texts::kCompareSame(Language()), texts::kBoxTitle, MB_ICONINFORMATION);
         return;
@@ -587,27 +686,8 @@ void MainWindow::OnReadSuccess() {
 void MainWindow::EndRead(Outcome outcome, std::string text) {
     // What the link recorded before a failure still reaches the pages.
     const std::string path = ParameterFilePath();
-    if (m_comparing) {
-        m_comparing = false;
-        m_scratch = m_store;
-        const FileReport imported = ImportParameterFile(m_scratch, path, false, ImportScope::OnlyWhatWasRead);
-        if (outcome == Outcome::Done && !imported.ok) {
-            const int error = imported.systemError != 0 ? imported.systemError : ENODATA;
-            text = imported.refusedEntry.empty()
-                       ? Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error))
-                       : Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
-            outcome = imported.refusedEntry.empty() ? Outcome::FileError : Outcome::TerminalRefused;
-            ShowStatus(text, false);
-        }
-        HideWaitWindow();
-        Lock(false);
-        ClosePort();
-        m_portInUse = false;
-        m_context.LogNote(texts::kLogClosedAfterReading);
-        EndOperation(outcome, std::move(text));
-        if (outcome == Outcome::Done) {
-            ShowComparison();
-        }
+    if (m_readPurpose != ReadPurpose::Pages) {
+        EndScratchRead(outcome, std::move(text));
         return;
     }
     // A single page's refresh changes only what it read; the other pages keep what they hold.
@@ -659,6 +739,14 @@ void MainWindow::OnTransmit() {
     }
     if (!AllPagesPass()) {
         EndWriteBeforeTask(Outcome::InputRefused, {});
+        return;
+    }
+    m_lastBackup.clear();
+    if (m_safety.backup) {
+        // First what the terminal holds now, into the backups folder; the write follows the read.
+        SaveAllPages();
+        m_readPurpose = ReadPurpose::Backup;
+        StartWholeRead();
         return;
     }
     m_portInUse = true;
@@ -895,7 +983,13 @@ void MainWindow::OnWriteSuccess(WriteStage stage) {
             HideWaitWindow();
             Lock(false);
             m_portInUse = false;
-            EndOperation(Outcome::Done, std::string(texts::kSaveAtSuccess(language)));
+            {
+                const bool verify = m_safety.verify && m_operation == Operation::Transmit;
+                EndOperation(Outcome::Done, std::string(texts::kSaveAtSuccess(language)));
+                if (verify) {
+                    StartVerify();
+                }
+            }
             break;
         default:
             break;
@@ -1010,7 +1104,7 @@ bool MainWindow::RefusedAsOwnFile(Operation operation, const std::string& path) 
     return true;
 }
 
-void MainWindow::OnImportFile() {
+void MainWindow::OnImportFile(bool rememberFolder) {
     const FileReport report =
         ImportParameterFile(m_store, m_chosenPath, true, ImportScope::WholeSetting, Language());
     if (report.errorBox) {
@@ -1019,7 +1113,9 @@ void MainWindow::OnImportFile() {
     ShowStatus(report.status, true);
     if (report.ok) {
         ReloadPages();
-        RememberScriptFolderOf(m_chosenPath);
+        if (rememberFolder) {
+            RememberScriptFolderOf(m_chosenPath);
+        }
     }
     Lock(false);
     EndOperation(report.ok ? Outcome::Done : Outcome::InputRefused, report.status);
@@ -1112,8 +1208,11 @@ bool MainWindow::Interrupt() {
     switch (*m_operation) {
         case Operation::Transmit:
         case Operation::PageWrite:
-            m_context.PostToComm(Message{WM_INTERRUPT_TASK_NOTIFY, 0, 0, {}});
-            return true;
+            if (m_readPurpose != ReadPurpose::Backup) {
+                m_context.PostToComm(Message{WM_INTERRUPT_TASK_NOTIFY, 0, 0, {}});
+                return true;
+            }
+            [[fallthrough]];  // still reading what to back up: nothing written yet
         case Operation::Receive:
         case Operation::PageRefresh:
         case Operation::Compare:
@@ -1162,7 +1261,7 @@ void MainWindow::AbortTask(std::string_view text, Outcome outcome) {
     ClosePort();
     m_portInUse = false;
     m_singlePage = false;
-    m_comparing = false;
+    m_readPurpose = ReadPurpose::Pages;
     EndOperation(outcome, std::string(text));
 }
 

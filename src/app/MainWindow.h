@@ -44,6 +44,21 @@ class MainWindow final : public MessageTarget, public PageHost {
     // Reads the terminal into a scratch store, leaving the pages as they are, and shows what differs
     // from them; from there the operator may transmit the pages or take the terminal's values.
     void OnCompare();
+
+    // The window's Transmit may first save what the terminal holds in a backup folder, and afterwards
+    // read the terminal back and report what differs. Both off unless set (the window sets them from
+    // the per-user settings).
+    struct TransmitSafety {
+        bool backup = false;
+        bool verify = false;
+        std::string backupFolder;
+    };
+    void SetTransmitSafety(TransmitSafety safety) { m_safety = std::move(safety); }
+    // Lists the backups, puts the chosen one on the pages (as Open does) and compares it with the
+    // terminal, from where the operator transmits it.
+    void OnRestoreBackup();
+    // The backup the last Transmit saved (empty when none).
+    const std::string& LastBackup() const { return m_lastBackup; }
     // The script file dialogs open in the folder of the last script file opened or saved. From this
     // call on (the program's window) that folder is read from and kept in the per-user settings;
     // without it (oxtctl, which names its files itself) it is kept only while the window lives.
@@ -147,7 +162,13 @@ class MainWindow final : public MessageTarget, public PageHost {
     void EndWriteBeforeTask(Outcome outcome, std::string text);
 
     void ShowComparison();
-    void OnImportFile();
+    // The setting in a store as the pages would show and save it; the pages keep what they hold.
+    ProfileDocument ThroughPages(const ValueStore& store);
+    // A whole read that fills m_scratch instead of the pages ended; what it was for follows.
+    void EndScratchRead(Outcome outcome, std::string text);
+    void ContinueTransmitAfterBackup();
+    void StartVerify();
+    void OnImportFile(bool rememberFolder = true);
     void OnExportFile();
     void OnReadProgress(const Message& m);
     void OnReadError(const Message& m);
@@ -176,7 +197,12 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool m_portInUse = false;
     bool m_locked = false;
     bool m_singlePage = false;
-    bool m_comparing = false;
+    // What a whole read is for: the pages (Receive), a comparison, the backup before a Transmit, or
+    // the check after one.
+    enum class ReadPurpose { Pages, Compare, Backup, Verify };
+    ReadPurpose m_readPurpose = ReadPurpose::Pages;
+    TransmitSafety m_safety;
+    std::string m_lastBackup;
     ValueStore m_scratch;         // the terminal as a comparison read it
     ProfileDocument m_pagesSide;  // what the pages held when the comparison began
     int m_abandonedTasks = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/BackupFolder.h"
 #include "app/OperationFeedback.h"
 #include "app/ParameterDiff.h"
 #include "app/ShellTexts.h"
@@ -69,6 +70,11 @@ class MainWindowView {
     // list position, with the operator's choice of what to do about them. Never called with none.
     virtual CompareChoice ShowComparison(const std::vector<ParameterDifference>& /*differences*/) {
         return CompareChoice::Close;
+    }
+
+    // The backup to restore, chosen from a list (newest first): its index, or nothing on Cancel.
+    virtual std::optional<size_t> ChooseBackup(const std::vector<BackupEntry>& /*entries*/) {
+        return std::nullopt;
     }
 
     // The status bar under the window; a view without one ignores it.

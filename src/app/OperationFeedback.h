@@ -52,6 +52,39 @@ inline constexpr LocalText kCompareTake{"Take the terminal's values", "Usar os v
                                         "Tomar los valores del terminal"};
 inline constexpr LocalText kCompareClose{"Close", "Fechar", "Cerrar"};
 
+// Backup before and verify after a Transmit.
+inline constexpr LocalText kBackupNotSaved{
+    "Error: The terminal's setting could not be backed up to %s: %s! Nothing was written.",
+    "Erro: Não foi possível fazer a cópia de segurança da configuração do terminal em %s: %s! Nada foi "
+    "escrito.",
+    "Error: No se pudo hacer la copia de seguridad de la configuración del terminal en %s: %s! No se "
+    "escribió nada."};
+inline constexpr LocalText kVerifyPassed{"Verify after Transmit: the terminal holds what was transmitted.",
+                                         "Verificação após o envio: o terminal tem o que foi enviado.",
+                                         "Verificación tras el envío: el terminal tiene lo enviado."};
+inline constexpr LocalText kVerifyDiffersOne{
+    "Verify after Transmit: one item differs from what was transmitted: %s",
+    "Verificação após o envio: um item difere do que foi enviado: %s",
+    "Verificación tras el envío: un elemento difiere de lo enviado: %s"};
+inline constexpr LocalText kVerifyDiffers{
+    "Verify after Transmit: %d items differ from what was transmitted; the first: %s",
+    "Verificação após o envio: %d itens diferem do que foi enviado; o primeiro: %s",
+    "Verificación tras el envío: %d elementos difieren de lo enviado; el primero: %s"};
+
+inline constexpr LocalText kRestoreAction{"Restore backup", "Restaurar cópia de segurança",
+                                          "Restaurar copia de seguridad"};
+inline constexpr LocalText kRestoreNone{"No backup has been saved in %s yet.",
+                                        "Nenhuma cópia de segurança foi salva em %s ainda.",
+                                        "Todavía no se ha guardado ninguna copia de seguridad en %s."};
+inline constexpr LocalText kRestoreChoose{
+    "Choose the backup to put on the pages; what differs from the terminal is shown next, to transmit.",
+    "Escolha a cópia de segurança a colocar nas páginas; o que difere do terminal é mostrado a seguir, "
+    "para enviar.",
+    "Elija la copia de seguridad para las páginas; lo que difiere del terminal se muestra a continuación, "
+    "para enviar."};
+inline constexpr LocalText kRestoreEntry{"%s   port %s   firmware %s", "%s   porta %s   firmware %s",
+                                         "%s   puerto %s   firmware %s"};
+
 }  // namespace texts
 
 // What the operator chose in the comparison of the pages with the terminal.

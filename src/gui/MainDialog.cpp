@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -202,6 +205,15 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     });
     addAction(compare);
     m_compare = compare;
+    auto* restore = new QAction(this);
+    restore->setObjectName(QStringLiteral("restoreAction"));
+    connect(restore, &QAction::triggered, this, [this] {
+        if (!m_window->ControlsLocked()) {
+            m_window->OnRestoreBackup();
+        }
+    });
+    addAction(restore);
+    m_restore = restore;
 
     // The window's own menu entry of the design has no counterpart here: About sits in the context menu.
     auto* about = new QAction(ToQt(texts::kAboutMenuItem), this);
@@ -229,6 +241,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     m_window->SetPages(pages);
     m_window->OnInitDialog();
     m_compare->setText(ToQt(texts::kCompareAction(m_window->Language())) + QStringLiteral("..."));
+    m_restore->setText(ToQt(texts::kRestoreAction(m_window->Language())) + QStringLiteral("..."));
 
     // Tab follows the eye: the page bar, the visible page's fields (hidden pages are skipped), the
     // action buttons.
@@ -367,6 +380,42 @@ void MainDialog::SetWaitDetail(std::string_view detail) {
 
 void MainDialog::SetWaitCancel(std::string_view caption, bool enabled) {
     m_wait->SetCancel(ToQt(caption), enabled);
+}
+
+std::optional<size_t> MainDialog::ChooseBackup(const std::vector<BackupEntry>& entries) {
+    const int language = m_window->Language();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("restoreDialog"));
+    dialog.setWindowTitle(ToQt(texts::kRestoreAction(language)));
+    auto* label = new QLabel(ToQt(texts::kRestoreChoose(language)), &dialog);
+    label->setWordWrap(true);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("backupList"));
+    for (const BackupEntry& entry : entries) {
+        const QString time = QDateTime::fromSecsSinceEpoch(entry.time.time_since_epoch().count())
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        auto* item =
+            new QListWidgetItem(ToQt(Format(texts::kRestoreEntry(language), time.toStdString().c_str(),
+                                            entry.portPrefix.c_str(), entry.firmware.c_str())),
+                                list);
+        item->setToolTip(ToQt(entry.path));
+    }
+    list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(ToQt(texts::kOkCaption(language)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(ToQt(texts::kCancelCaption(language)));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    dialog.resize(560, 360);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(list->currentRow());
 }
 
 CompareChoice MainDialog::ShowComparison(const std::vector<ParameterDifference>& differences) {

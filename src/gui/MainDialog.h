@@ -60,6 +60,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     void SetWaitCancel(std::string_view caption, bool enabled) override;
     void SetStatusLine(const StatusLine& status) override;
     CompareChoice ShowComparison(const std::vector<ParameterDifference>& differences) override;
+    std::optional<size_t> ChooseBackup(const std::vector<BackupEntry>& entries) override;
     QStatusBar& StatusBar() const { return *m_statusBar; }
     int MessageBox(std::string_view text, std::string_view title, int type) override;
     bool AskYesNo(std::string_view question, std::string_view yes, std::string_view no) override;
@@ -96,6 +97,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     WaitWindow* m_wait = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QAction* m_compare = nullptr;
+    QAction* m_restore = nullptr;
     // Port, firmware version, signal level, setting file, last result.
     std::array<QLabel*, 5> m_statusFields{};
     bool m_ending = false;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "app/LoginController.h"
 #include "app/MainWindow.h"
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
     if (loggedIn) {
         oxt::MainDialog window(context);
         window.Controller().KeepScriptFolderInSettings();
+        // Before each Transmit the terminal's setting goes to <data folder>/backups, unless the
+        // operator turned it off ("backupBeforeTransmit"); "verifyAfterTransmit" reads it back.
+        const oxt::AppSettings stored = oxt::AppSettings::Load();
+        window.Controller().SetTransmitSafety(
+            {stored.backupBeforeTransmit, stored.verifyAfterTransmit, context.ProgramFolder() + "backups"});
         windowShown = &window;
         window.exec();
         windowShown = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include "app/MainWindow.h"
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
+#include "link/SerialPort.h"
+#include "platform/ProfileDocument.h"
 #include "support/SimProcess.h"
 #include "support/TestCommandGap.h"
 #include "widgets/ListGrid.h"
@@ -110,6 +114,103 @@ TEST_F(CompareE2E, TransmittingFromTheComparisonWritesThePages) {
     EXPECT_EQ(Window().LastReport().operation, Operation::Transmit);
     EXPECT_EQ(Window().LastReport().outcome, Outcome::Done) << Window().LastReport().text;
     EXPECT_TRUE(CompareAndPress("compareClose").empty()) << "the terminal now holds the pages";
+}
+
+// The Transmit's backup before and check after, as the window runs them when the settings ask.
+TEST_F(CompareE2E, ATransmitFirstBacksUpWhatTheTerminalHeld) {
+    const std::string folder = m.dir.path().toStdString() + "/backups";
+    Window().SetTransmitSafety({true, false, folder});
+    Grid().SetCell(0, 1, "5550001");
+    const size_t before = m.sim->Commands().size();
+    Window().OnTransmit();
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(Window().LastReport().outcome, Outcome::Done) << Window().LastReport().text;
+
+    const std::string backup = Window().LastBackup();
+    ASSERT_FALSE(backup.empty());
+    EXPECT_EQ(backup.rfind(folder, 0), 0u) << backup;
+    ProfileDocument saved;
+    ASSERT_TRUE(saved.Load(backup));
+    EXPECT_EQ(saved.GetString("PARA", "3001"), "0215550123") << "what the terminal held, not the pages";
+    EXPECT_EQ(m.sim->State().at("param.3001"), "5550001");
+    // Every read of the backup came before the first write.
+    const auto commands = m.sim->Commands();
+    const auto firstWrite =
+        std::find_if(commands.begin() + static_cast<std::ptrdiff_t>(before), commands.end(),
+                     [](const std::string& c) { return c.starts_with("AT+WPAR="); });
+    ASSERT_NE(firstWrite, commands.end());
+    EXPECT_TRUE(std::any_of(commands.begin() + static_cast<std::ptrdiff_t>(before), firstWrite,
+                            [](const std::string& c) { return c == "AT+RPAR=3001"; }));
+}
+
+TEST_F(CompareE2E, RestoringTheBackupBringsTheTerminalBack) {
+    const std::string folder = m.dir.path().toStdString() + "/backups";
+    Window().SetTransmitSafety({true, false, folder});
+    Grid().SetCell(0, 1, "5550001");
+    Window().OnTransmit();
+    ASSERT_TRUE(WaitForReports(2));
+    ASSERT_EQ(m.sim->State().at("param.3001"), "5550001");
+
+    // The newest backup, then Transmit from its comparison with the terminal.
+    std::vector<std::string> listed;
+    Rows compared;
+    m.boxes.respond = [&](QDialog* d) {
+        if (auto* list = d->findChild<QListWidget*>("backupList")) {
+            for (int i = 0; i < list->count(); ++i) {
+                listed.push_back(list->item(i)->text().toStdString());
+            }
+            d->accept();
+        } else if (auto* table = d->findChild<QTableWidget*>("compareTable")) {
+            compared.push_back({table->item(0, 1)->text().toStdString(),
+                                table->item(0, 2)->text().toStdString(),
+                                table->item(0, 3)->text().toStdString()});
+            d->findChild<QPushButton*>("compareTransmit")->click();
+        } else {
+            d->accept();
+        }
+    };
+    const int before = Window().Reports();
+    Window().OnRestoreBackup();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window().Reports() >= before + 3 && !Window().OperationRunning(); }, 120000))
+        << "open, compare, transmit";
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find("port "), std::string::npos) << listed[0];
+    ASSERT_EQ(compared.size(), 1u);
+    EXPECT_EQ(compared[0][1], "5550001") << "the terminal";
+    EXPECT_EQ(compared[0][2], "0215550123") << "the backup";
+    EXPECT_EQ(Window().LastReport().operation, Operation::Transmit);
+    EXPECT_EQ(Window().LastReport().outcome, Outcome::Done) << Window().LastReport().text;
+    EXPECT_EQ(m.sim->State().at("param.3001"), "0215550123");
+}
+
+TEST_F(CompareE2E, ABackupThatCannotBeWrittenStopsTheTransmitBeforeAnyWrite) {
+    QFile blocker(m.dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    Window().SetTransmitSafety({true, false, blocker.fileName().toStdString()});
+    Window().OnTransmit();
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(Window().LastReport().outcome, Outcome::FileError);
+    EXPECT_NE(m.boxes.LastText().find("Nothing was written"), std::string::npos) << m.boxes.LastText();
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_FALSE(m.context.Port().IsOpen());
+}
+
+TEST(VerifyAfterTransmitE2E, ReportsAnItemTheTerminalDidNotKeep) {
+    // A terminal that drops the write of position 0812.
+    test::SimDialog m;
+    ASSERT_TRUE(m.Open(kEnglish, {"--param", "3000=01", "--ignore-write", "3002"}));
+    m.Window().OnReceive();
+    ASSERT_TRUE(m.WaitForReports(1));
+    m.Window().SetTransmitSafety({false, true, {}});
+    m.dialog->View(kForbidsOutgoing).findChild<ListGrid*>()->SetCell(1, 1, "5550002");
+    m.Window().OnTransmit();
+    ASSERT_TRUE(m.WaitForReports(3)) << "the Transmit, then its check";
+    EXPECT_EQ(m.Window().LastReport().operation, Operation::Compare);
+    EXPECT_EQ(m.Window().LastReport().outcome, Outcome::TerminalRefused);
+    EXPECT_NE(m.boxes.LastText().find("Verify after Transmit: one item differs"), std::string::npos)
+        << m.boxes.LastText();
+    EXPECT_NE(m.boxes.LastText().find("0812"), std::string::npos);
 }
 
 }  // namespace
