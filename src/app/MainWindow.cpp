@@ -402,6 +402,9 @@ void MainWindow::StartWholeRead() {
     for (PageBase* page : m_pages) {
         page->AddReadIds(lists);
     }
+    if (m_readPurpose == ReadPurpose::Backup) {
+        lists.atQueries.push_back({"AT+CVERSION", "", ""});  // the firmware names the backup
+    }
     m_portInUse = true;
     if (StartReadTask()) {
         Lock(true);
@@ -501,6 +504,10 @@ void MainWindow::EndScratchRead(Outcome outcome, std::string text) {
 }
 
 void MainWindow::ContinueTransmitAfterBackup() {
+    if (!m_scratch.firmwareVersion.empty()) {
+        m_firmware = m_scratch.firmwareVersion;
+        UpdateStatusLine();
+    }
     const std::string firmware = m_firmware.empty() ? std::string("unknown") : m_firmware;
     const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
     const BackupFolder::SaveResult saved =

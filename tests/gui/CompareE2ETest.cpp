@@ -129,6 +129,8 @@ TEST_F(CompareE2E, ATransmitFirstBacksUpWhatTheTerminalHeld) {
     const std::string backup = Window().LastBackup();
     ASSERT_FALSE(backup.empty());
     EXPECT_EQ(backup.rfind(folder, 0), 0u) << backup;
+    EXPECT_NE(backup.find("_B02.13.07_"), std::string::npos)
+        << backup << ": named by the firmware read for it";
     ProfileDocument saved;
     ASSERT_TRUE(saved.Load(backup));
     EXPECT_EQ(saved.GetString("PARA", "3001"), "0215550123") << "what the terminal held, not the pages";
