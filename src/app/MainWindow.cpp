@@ -464,12 +464,7 @@ void MainWindow::EndScratchRead(Outcome outcome, std::string text) {
     m_scratch = m_store;
     const FileReport imported = ImportParameterFile(m_scratch, path, false, ImportScope::OnlyWhatWasRead);
     if (outcome == Outcome::Done && !imported.ok) {
-        const int error = imported.systemError != 0 ? imported.systemError : ENODATA;
-        text = imported.refusedEntry.empty()
-                   ? Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error))
-                   : Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
-        outcome = imported.refusedEntry.empty() ? Outcome::FileError : Outcome::TerminalRefused;
-        ShowStatus(text, false);
+        ReadNotTaken(imported, path, outcome, text);
     }
     HideWaitWindow();
     if (purpose == ReadPurpose::Backup && outcome == Outcome::Done) {
@@ -690,6 +685,23 @@ void MainWindow::OnReadSuccess() {
     EndRead(Outcome::Done, text);
 }
 
+void MainWindow::ReadNotTaken(const FileReport& imported, const std::string& path, Outcome& outcome,
+                              std::string& text) {
+    // The read said it succeeded, but what it recorded cannot be taken: not a success.
+    if (!imported.refusedEntry.empty()) {
+        // A value the terminal answered could not be written back unchanged.
+        text = Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
+        outcome = Outcome::TerminalRefused;
+    } else {
+        const int error = imported.systemError != 0                         ? imported.systemError
+                          : QFileInfo::exists(QString::fromStdString(path)) ? ENODATA
+                                                                            : ENOENT;
+        text = Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error));
+        outcome = Outcome::FileError;
+    }
+    ShowStatus(text, false);
+}
+
 void MainWindow::EndRead(Outcome outcome, std::string text) {
     // What the link recorded before a failure still reaches the pages.
     const std::string path = ParameterFilePath();
@@ -710,19 +722,7 @@ void MainWindow::EndRead(Outcome outcome, std::string text) {
             m_signal = "-" + level;
         }
     } else if (outcome == Outcome::Done) {
-        // The read said it succeeded, but the pages cannot show what it read: not a success.
-        if (!imported.refusedEntry.empty()) {
-            // A value the terminal answered could not be written back unchanged.
-            text = Format(texts::kReadValueUnsendable(Language()), imported.refusedEntry.c_str());
-            outcome = Outcome::TerminalRefused;
-        } else {
-            const int error = imported.systemError != 0                         ? imported.systemError
-                              : QFileInfo::exists(QString::fromStdString(path)) ? ENODATA
-                                                                                : ENOENT;
-            text = Format(kParameterFileNotRead(Language()), path.c_str(), std::strerror(error));
-            outcome = Outcome::FileError;
-        }
-        ShowStatus(text, false);
+        ReadNotTaken(imported, path, outcome, text);
     }
     m_singlePage = false;
     HideWaitWindow();

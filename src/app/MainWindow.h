@@ -11,6 +11,7 @@
 #include "link/LinkCodes.h"
 #include "pages/PageBase.h"
 #include "pages/PageHost.h"
+#include "params/ParameterFile.h"
 #include "params/ValueStore.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProfileDocument.h"
@@ -159,6 +160,10 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool StartReadTask();
     void PrepareAndWrite();
     void EndRead(Outcome outcome, std::string text);
+    // A read that reported success but whose parameter file could not be taken: the outcome and text
+    // that say why, shown to the operator.
+    void ReadNotTaken(const FileReport& imported, const std::string& path, Outcome& outcome,
+                      std::string& text);
     void EndWriteBeforeTask(Outcome outcome, std::string text);
 
     void ShowComparison();

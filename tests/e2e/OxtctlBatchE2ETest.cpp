@@ -18,6 +18,7 @@
 #include "platform/ProfileDocument.h"
 #include "support/OxtctlProcess.h"
 #include "support/PopulatedTerminal.h"
+#include "support/SettingEntries.h"
 #include "support/SimProcess.h"
 
 // oxtctl's batch work (transmit --verify, --backup, --units, --report) against simulated terminals.
@@ -33,23 +34,6 @@ const std::vector<std::string> kFast = test::FastOxtctlTimings();
 std::vector<std::string> Args(std::vector<std::string> args) {
     args.insert(args.end(), kFast.begin(), kFast.end());
     return args;
-}
-
-// Every entry of both sections, the clock left out (the terminal's keeps running).
-std::map<std::string, std::string> Entries(const std::string& path) {
-    ProfileDocument doc;
-    EXPECT_TRUE(doc.Load(path)) << path;
-    std::map<std::string, std::string> entries;
-    for (const char* section : {"PARA", "ATCMD"}) {
-        std::vector<std::string> keys;
-        doc.GetKeys(section, keys);
-        for (const std::string& key : keys) {
-            if (key != "AT+CCLK") {
-                entries[std::string(section) + "." + key] = doc.GetString(section, key);
-            }
-        }
-    }
-    return entries;
 }
 
 std::vector<std::string> Files(const std::string& folder) {
@@ -195,7 +179,8 @@ TEST_F(OxtctlBatch, BackupIsOnDiskBeforeTheFirstWriteAndWritingItBackRestoresThe
     const std::vector<std::string> saved = Files(backups);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_NE(run.out.find("Backup saved in " + saved[0]), std::string::npos) << run.out;
-    EXPECT_EQ(Entries(saved[0]), Entries(Site())) << "the backup holds what the terminal held";
+    EXPECT_EQ(test::SettingEntries(saved[0]), test::SettingEntries(Site()))
+        << "the backup holds what the terminal held";
     struct stat info {};
     ASSERT_EQ(::stat(backups.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -221,7 +206,7 @@ TEST_F(OxtctlBatch, BackupIsOnDiskBeforeTheFirstWriteAndWritingItBackRestoresThe
     }));
     const std::vector<std::string> early = Files(laterBackups);
     ASSERT_EQ(early.size(), 1u) << "no backup when write access was asked for";
-    EXPECT_EQ(Entries(early[0]), Entries(Site()));
+    EXPECT_EQ(test::SettingEntries(early[0]), test::SettingEntries(Site()));
     EXPECT_EQ(running.get().exitCode, 0);
 
     // Restore: the backup written back, read back and found equal.

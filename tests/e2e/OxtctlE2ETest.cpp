@@ -25,6 +25,7 @@
 #include "support/OtherProcess.h"
 #include "support/OxtctlProcess.h"
 #include "support/PopulatedTerminal.h"
+#include "support/SettingEntries.h"
 #include "support/SimProcess.h"
 #include "support/TestCommandGap.h"
 
@@ -41,23 +42,6 @@ const std::vector<std::string> kFast = test::FastOxtctlTimings();
 std::vector<std::string> Args(std::vector<std::string> args, const std::vector<std::string>& more = kFast) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
-}
-
-// Every entry of both sections, the clock left out (the terminal's keeps running).
-std::map<std::string, std::string> Entries(const std::string& path) {
-    ProfileDocument doc;
-    EXPECT_TRUE(doc.Load(path)) << path;
-    std::map<std::string, std::string> entries;
-    for (const char* section : {"PARA", "ATCMD"}) {
-        std::vector<std::string> keys;
-        doc.GetKeys(section, keys);
-        for (const std::string& key : keys) {
-            if (key != "AT+CCLK") {
-                entries[std::string(section) + "." + key] = doc.GetString(section, key);
-            }
-        }
-    }
-    return entries;
 }
 
 // Sends commands to the terminal the way a technician with a serial terminal would, so the terminal
@@ -128,7 +112,7 @@ class OxtctlE2E : public testing::Test {
 
 TEST_F(OxtctlE2E, ReceiveThenTransmitRoundTripsAPopulatedTerminal) {
     const std::string received = ReceivePopulated("populated.txt");
-    const auto original = Entries(received);
+    const auto original = test::SettingEntries(received);
     ASSERT_EQ(original.at("PARA.3005"), "300155104");
     ASSERT_EQ(original.at("PARA.17599"), "11991599");
 
@@ -144,7 +128,7 @@ TEST_F(OxtctlE2E, ReceiveThenTransmitRoundTripsAPopulatedTerminal) {
     const OxtctlRun receive =
         Run(Args({"receive", "--port", fresh.PtyPath(), "--password", "1234", "--out", again}));
     ASSERT_EQ(receive.exitCode, 0) << receive.err;
-    EXPECT_EQ(Entries(again), original);
+    EXPECT_EQ(test::SettingEntries(again), original);
 }
 
 TEST_F(OxtctlE2E, VerifyPassesAfterTransmitAndNamesWhatChangedBehindItsBack) {
@@ -478,7 +462,7 @@ TEST_F(OxtctlE2E, ReceiveKeepsWhatAPageRefusesAndNamesThePage) {
     EXPECT_NE(run.err.find("Warning: the page Forbids(Outgoing calls) refuses what the terminal holds"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(Entries(out).at("PARA.3005"), "12a4");
+    EXPECT_EQ(test::SettingEntries(out).at("PARA.3005"), "12a4");
 }
 
 TEST_F(OxtctlE2E, PasswdChangesTheSoftwarePassword) {
