@@ -55,6 +55,8 @@ const char* FaultId(SerialFault fault) {
             return "bad-setting";
         case SerialFault::Io:
             return "io";
+        case SerialFault::Unreachable:
+            return "unreachable";
         case SerialFault::Other:
             return "other";
     }

@@ -1,5 +1,7 @@
 #include "platform/PortNames.h"
 
+#include "platform/NetworkPort.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <string_view>
@@ -39,7 +41,7 @@ std::string DigestDigits(const std::string& portName) {
 }  // namespace
 
 std::string DevicePath(const std::string& portName) {
-    if (!portName.empty() && portName.front() == '/') {
+    if ((!portName.empty() && portName.front() == '/') || IsNetworkPort(portName)) {
         return portName;
     }
     return "/dev/" + portName;

@@ -5,7 +5,8 @@
 
 namespace oxt {
 
-// The device path of a port name: "/dev/" + name, unless the name is already an absolute path.
+// The device path of a port name: "/dev/" + name, unless the name is already an absolute path or a
+// serial server's address (rfc2217://HOST:PORT, tcp://HOST:PORT).
 std::string DevicePath(const std::string& portName);
 
 // The longest file prefix, in bytes: with "ParaFile.txt" or "AtLog.txt" after it, it still fits a file

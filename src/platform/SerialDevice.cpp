@@ -1,5 +1,7 @@
 #include "platform/SerialDevice.h"
 
+#include <sys/socket.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -17,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "platform/NetworkPort.h"
 
 namespace oxt {
 
@@ -147,6 +151,21 @@ bool SerialDevice::Open(const std::string& devicePath, const std::string& baudTe
         return false;
     }
 
+    if (IsNetworkPort(devicePath)) {
+        auto link = std::make_unique<NetworkLink>();
+        const int fd = link->Open(devicePath, baud, m_wakeFd, m_lastError);
+        if (fd < 0) {
+            return false;
+        }
+        std::uint64_t counter;
+        [[maybe_unused]] ssize_t n = ::read(m_interruptFd, &counter, sizeof counter);
+        n = ::read(m_wakeFd, &counter, sizeof counter);
+        m_link = std::move(link);
+        m_fd = fd;
+        m_baud = baud;
+        return true;
+    }
+
     int fd;
     do {
         fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -221,6 +240,12 @@ void SerialDevice::Close() {
     if (!IsOpen()) {
         return;
     }
+    if (m_link) {
+        m_link->Close();  // closes the descriptor too
+        m_link.reset();
+        m_fd = -1;
+        return;
+    }
     // The line settings and the exclusive mode belong to the terminal, not to our descriptor: give
     // them back, or they outlive us whenever some other descriptor of the terminal is still open (a
     // console left raw, a device held). Not drained first: a line gone dead would never drain.
@@ -235,6 +260,13 @@ void SerialDevice::Close() {
 }
 
 bool SerialDevice::Flush() {
+    if (IsOpen() && m_link) {
+        // What the server sent and nobody took; what went out is on the network already.
+        char discard[1024];
+        while (::recv(m_fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+        }
+        return true;
+    }
     return IsOpen() && ::tcflush(m_fd, TCIOFLUSH) == 0;
 }
 
@@ -274,7 +306,8 @@ ssize_t SerialDevice::Write(const void* data, std::size_t length) {
     }
     ssize_t n;
     do {
-        n = ::write(m_fd, data, length);
+        // A server gone away must be an error here, not a SIGPIPE.
+        n = m_link ? ::send(m_fd, data, length, MSG_NOSIGNAL) : ::write(m_fd, data, length);
     } while (n < 0 && errno == EINTR);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         return 0;

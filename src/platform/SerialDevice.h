@@ -6,11 +6,15 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace oxt {
 
-// A serial device on POSIX termios, opened exclusively, raw 8N1, non-blocking.
+class NetworkLink;
+
+// A serial device on POSIX termios, opened exclusively, raw 8N1, non-blocking; or a port on a serial
+// server, given as rfc2217://HOST:PORT or tcp://HOST:PORT, which is used through the same calls.
 // Open, Close and the queue flush belong to one thread at a time; Read, Write, the queue counts
 // and Wait may run on other threads while the device is open. Wake may be called from any thread
 // at any time. The owner must stop every user of the device before it calls Close.
@@ -65,6 +69,7 @@ class SerialDevice {
     int DrainEstimateMs(int queuedBytes) const;
     void Fail(int errnum);
 
+    std::unique_ptr<NetworkLink> m_link;  // set while a network port is open
     int m_fd = -1;
     int m_wakeFd = -1;
     int m_interruptFd = -1;

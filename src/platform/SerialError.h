@@ -14,6 +14,7 @@ enum class SerialFault {
     OwnTerminal,       // the terminal this program runs on, not a port to a terminal
     BadSetting,        // the driver refused the line settings (for example the baud rate)
     Io,                // the device failed or went away while in use
+    Unreachable,       // no serial server answers at the network address (refused, unknown, silent)
     Other,
 };
 
