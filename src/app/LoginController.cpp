@@ -48,6 +48,7 @@ void LoginController::OnLanguageChanged(int index) {
 void LoginController::OnOk() {
     m_portLost = false;
     const int port = m_view.PortSelection();
+    const std::string typedPort = login::TypedPortName(m_view.TypedPort());
     const int baud = m_view.BaudSelection();
     const int languageIndex = m_view.LanguageSelection();
     const std::string password = m_view.Password();
@@ -56,7 +57,7 @@ void LoginController::OnOk() {
     m_languageCode = std::to_string(language);
     m_context.SetLanguage(language);
 
-    if (port < 0 || port >= static_cast<int>(m_ports.size())) {
+    if (typedPort.empty() && (port < 0 || port >= static_cast<int>(m_ports.size()))) {
         ShowError(texts::kSelectPort(language));
         End(Outcome::InputRefused, texts::kSelectPort(language));
         return;
@@ -86,7 +87,7 @@ void LoginController::OnOk() {
     }
 
     m_baudText = login::BaudRates()[static_cast<size_t>(baud)];
-    m_portName = m_ports[static_cast<size_t>(port)];
+    m_portName = typedPort.empty() ? m_ports[static_cast<size_t>(port)] : typedPort;
     m_password = password;
     SerialPort& channel = m_context.Port();
     const bool wasOpen = channel.IsOpen();

@@ -5,6 +5,7 @@
 
 #include "app/ShellTexts.h"
 #include "platform/LocalText.h"
+#include "platform/NetworkPort.h"
 
 namespace oxt::login {
 namespace {
@@ -55,11 +56,24 @@ std::vector<std::string> PortEntries(const std::vector<std::string>& friendlyNam
     if (entries.empty()) {
         entries.emplace_back("COM1");
     }
-    if (!savedPort.empty() && savedPort.front() == '/' &&
+    // A port that is no enumerated device (a path, a serial server's address) was typed: it is offered
+    // again.
+    if (!savedPort.empty() && (savedPort.front() == '/' || IsNetworkPort(savedPort)) &&
         std::find(entries.begin(), entries.end(), savedPort) == entries.end()) {
         entries.emplace_back(savedPort);
     }
     return entries;
+}
+
+std::string TypedPortName(std::string_view typed) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!typed.empty() && blank(typed.front())) {
+        typed.remove_prefix(1);
+    }
+    while (!typed.empty() && blank(typed.back())) {
+        typed.remove_suffix(1);
+    }
+    return std::string(typed);
 }
 
 int PortSelection(const std::vector<std::string>& entries, std::string_view savedPort) {

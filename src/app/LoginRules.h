@@ -15,9 +15,13 @@ const std::vector<std::string>& BaudRates();
 // between that "(" and the next ")"; on this system a name ending in "(name)" gives that name too (the
 // enumeration names ports "description (ttyUSB0)"); any other name is taken whole. No port at all gives
 // the single entry "COM1". A saved port that is an absolute path (a pseudo-terminal or a stable link,
-// which the enumeration never lists) is added at the end when no entry is that path.
+// which the enumeration never lists) or a serial server's address is added at the end when no entry is
+// that name.
 std::vector<std::string> PortEntries(const std::vector<std::string>& friendlyNames,
                                      std::string_view savedPort);
+
+// The port name typed into the port box, without the blanks around it; empty when nothing was typed.
+std::string TypedPortName(std::string_view typed);
 
 // The entry to select: the last one whose beginning matches the saved name over the saved name's length,
 // without regard to case; the first entry when none matches.

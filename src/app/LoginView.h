@@ -43,6 +43,9 @@ class LoginView {
     virtual int PortSelection() const = 0;
     virtual int BaudSelection() const = 0;
     virtual int LanguageSelection() const = 0;
+    // A port name typed into the port box that is none of its entries (a serial server's address such
+    // as rfc2217://10.0.0.5:4001, a device path); empty while an entry is chosen.
+    virtual std::string TypedPort() const { return {}; }
 
     virtual void SetCaptions(const LoginCaptions& captions) = 0;
 

@@ -57,7 +57,12 @@ LoginDialog::LoginDialog(LinkContext& context, const AppSettings& saved,
     QFont passwordFont = m_password->font();
     passwordFont.setPointSizeF(passwordFont.pointSizeF() * 1.2);
     m_password->setFont(passwordFont);
-    m_port->setMinimumContentsLength(14);
+    // A port the enumeration does not list, a serial server's address above all, is typed in. No
+    // completion: it would turn a typed /dev/pts/1 into a listed /dev/pts/10.
+    m_port->setEditable(true);
+    m_port->setInsertPolicy(QComboBox::NoInsert);
+    m_port->setCompleter(nullptr);
+    m_port->setMinimumContentsLength(24);  // room for an address such as rfc2217://10.0.0.5:4001
     m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     auto* grid = new QGridLayout;
@@ -111,6 +116,15 @@ void LoginDialog::SetLanguageList(const std::vector<std::string>& entries, int s
 
 int LoginDialog::PortSelection() const {
     return m_port->currentIndex();
+}
+
+std::string LoginDialog::TypedPort() const {
+    const QString text = m_port->currentText();
+    const int index = m_port->currentIndex();
+    if (index >= 0 && text == m_port->itemText(index)) {
+        return {};
+    }
+    return text.toStdString();
 }
 
 int LoginDialog::BaudSelection() const {

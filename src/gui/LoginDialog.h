@@ -35,6 +35,7 @@ class LoginDialog final : public QDialog, public LoginView {
     void SetBaudList(const std::vector<std::string>& entries, int selected) override;
     void SetLanguageList(const std::vector<std::string>& entries, int selected) override;
     int PortSelection() const override;
+    std::string TypedPort() const override;
     int BaudSelection() const override;
     int LanguageSelection() const override;
     void SetCaptions(const LoginCaptions& captions) override;

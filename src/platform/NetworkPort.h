@@ -30,9 +30,9 @@ std::optional<NetworkAddress> ParseNetworkPort(std::string_view name);
 inline constexpr int kNetworkConnectTimeoutMs = 5000;
 
 // The connection to a serial server, seen by SerialDevice as one end of a local socket pair: poll,
-// the queue counts and non-blocking reads and writes work on it as on a serial device, while a thread
-// of the link's own carries the bytes between the pair and the server. When the server ends the
-// connection the pair is shut down, which the device's user sees as a hang-up.
+// the queue counts and non-blocking reads and writes work on it as on a serial device, while the
+// process's one network thread carries the bytes between the pair and the server. When the server
+// ends the connection the pair is shut down, which the device's user sees as a hang-up.
 class NetworkLink {
   public:
     NetworkLink();
@@ -53,7 +53,8 @@ class NetworkLink {
     struct State;
 
   private:
-    std::unique_ptr<State> m_state;
+    std::shared_ptr<State> m_state;
+    int m_local = -1;
 };
 
 }  // namespace oxt

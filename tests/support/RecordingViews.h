@@ -24,6 +24,7 @@ class RecordingLoginView : public LoginView {
   public:
     std::vector<std::string> ports, bauds, languages;
     int port = -1, baud = -1, language = -1;
+    std::string typed;  // what the operator typed into the port box
     LoginCaptions captions{};
     std::string password;
     int passwordSelections = 0;
@@ -44,6 +45,7 @@ class RecordingLoginView : public LoginView {
         language = selected;
     }
     int PortSelection() const override { return port; }
+    std::string TypedPort() const override { return typed; }
     int BaudSelection() const override { return baud; }
     int LanguageSelection() const override { return language; }
     void SetCaptions(const LoginCaptions& c) override { captions = c; }

@@ -212,5 +212,25 @@ TEST_F(LoginControllerTest, PortThatCannotOpenIsNamed) {
     EXPECT_FALSE(login->Waiting());
 }
 
+// What is typed into the port box wins over the entry chosen: a device the list does not hold, or a
+// serial server's address, which is named when it cannot be reached.
+TEST_F(LoginControllerTest, ATypedPortIsTheOneOpened) {
+    AppSettings s = saved;
+    s.port = "ttyS0";
+    Open(s);
+    ASSERT_EQ(view.ports, (std::vector<std::string>{"ttyS0"}));
+    view.typed = "  " + pty.SlavePath() + " ";
+    EXPECT_EQ(Submit("1234", 21), std::string("AT+WPAR=9996,\"1234\"\r\0", 21));
+    pty.WritePeer("OK\r\n");
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return view.closedWithOk; }));
+    EXPECT_EQ(login->PortName(), pty.SlavePath());
+
+    view.typed = "tcp://127.0.0.1:1";
+    view.boxes.clear();
+    login->OnOk();
+    EXPECT_EQ(view.LastBox(), "Error: Can`t open Port:  tcp://127.0.0.1:1 !");
+    EXPECT_FALSE(login->Waiting());
+}
+
 }  // namespace
 }  // namespace oxt

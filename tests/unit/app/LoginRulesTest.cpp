@@ -31,6 +31,8 @@ TEST(LoginPortList, AddsASavedAbsolutePathTheEnumerationCannotList) {
     EXPECT_EQ(login::PortEntries({}, "/tmp/oxt-sim"), (Entries{"COM1", "/tmp/oxt-sim"}));
     EXPECT_EQ(login::PortEntries({"X (/dev/pts/7)"}, "/dev/pts/7"), (Entries{"/dev/pts/7"}));
     EXPECT_EQ(login::PortEntries({"X (ttyS0)"}, "ttyUSB3"), (Entries{"ttyS0"}));
+    EXPECT_EQ(login::PortEntries({"X (ttyS0)"}, "rfc2217://10.0.0.5:4001"),
+              (Entries{"ttyS0", "rfc2217://10.0.0.5:4001"}));
 }
 
 TEST(LoginPortList, SavedPortSelectsTheLastEntryItsNameBegins) {

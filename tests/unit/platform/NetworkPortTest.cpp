@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/NetworkPort.h"
 #include "platform/PortNames.h"
@@ -152,6 +155,38 @@ TEST(NetworkDevice, MovesBytesBothWaysThenSeesTheServerHangUp) {
     EXPECT_EQ(device.WriteAll("AT\r", 3, 200), 0u);
     device.Close();
     EXPECT_FALSE(device.IsOpen());
+}
+
+// The window opens the port for the login, again for each operation; oxtctl opens several at once.
+TEST(NetworkDevice, LinksOpenedOneAfterAnotherAndSideBySideAllCarryBytes) {
+    auto exchange = [](RawServer& server, SerialDevice& device) {
+        return device.WriteAll("AT\r", 3, 1000) == 3 && server.Receive(3) == "AT\r";
+    };
+    for (int round = 0; round < 20; ++round) {
+        RawServer server;
+        SerialDevice device;
+        ASSERT_TRUE(device.Open(server.Name(), "19200"))
+            << "round " << round << ": " << device.LastError().text;
+        ASSERT_TRUE(server.Accept());
+        ASSERT_TRUE(exchange(server, device)) << "round " << round;
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> good{0};
+    for (int i = 0; i < 6; ++i) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 5; ++round) {
+                RawServer server;
+                SerialDevice device;
+                if (device.Open(server.Name(), "19200") && server.Accept() && exchange(server, device)) {
+                    ++good;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(good.load(), 30);
 }
 
 TEST(NetworkDevice, ARefusedConnectionIsAnUnreachableServerNamedByItsAddress) {
