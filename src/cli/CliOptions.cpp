@@ -307,7 +307,9 @@ Commands:
   passwd                 change the software password
 
 Options:
-  --port PORT            the serial port: a name under /dev (ttyUSB0) or a path (/dev/pts/3);
+  --port PORT            the serial port: a name under /dev (ttyUSB0), a path (/dev/pts/3), or a
+                         port on a serial server: rfc2217://HOST:PORT (the baud rate is set on
+                         the server's port) or tcp://HOST:PORT (raw; the server sets the port);
                          give it several times to run the command on several terminals at once
   --baud RATE            2400, 4800, 9600, 19200 (default), 38400, 57600 or 115200
   --password PW          the software password (seen by other users in the process list:
