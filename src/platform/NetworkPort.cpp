@@ -6,6 +6,7 @@
 #include <gensio/gensio_unix.h>
 #include <gensio/selector.h>
 #include <gensio/sergensio.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -194,6 +196,12 @@ class GensioLoop {
     }
 
     [[noreturn]] void Run() {
+        // A write to a connection the server has just reset must fail with EPIPE, not end the program;
+        // this thread makes every write to the network.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         for (;;) {
             gensio_os_funcs_service(m_os, nullptr);
         }
