@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "OxtVersion.h"
 #include "platform/LocalText.h"
 
 // The texts of the login dialog and the main window in English, Portuguese and Spanish, declared once
@@ -10,7 +11,7 @@
 namespace oxt::texts {
 
 inline constexpr std::string_view kProgramName = "OXT Manager";
-inline constexpr std::string_view kVersion = "V1.5.4";
+inline constexpr std::string_view kVersion = "V" OXT_VERSION;
 inline constexpr std::string_view kWindowTitleFormat = "%s  %s";
 inline constexpr std::string_view kBoxTitle = "OXT Manager";
 inline constexpr std::string_view kErrorTitle = "Error";

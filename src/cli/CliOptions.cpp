@@ -82,7 +82,7 @@ bool NotEmpty(const std::string& option, const std::string& value, std::string& 
 }
 
 bool NeedsPort(CliCommand command) {
-    return command != CliCommand::Help && command != CliCommand::Ports;
+    return command != CliCommand::Help && command != CliCommand::Version && command != CliCommand::Ports;
 }
 
 bool NeedsInput(CliCommand command) {
@@ -138,6 +138,7 @@ CliParse ParseCliArguments(const std::vector<std::string>& args) {
     CliOptions o;
     bool haveCommand = false;
     bool help = false;
+    bool version = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
@@ -175,6 +176,8 @@ CliParse ParseCliArguments(const std::vector<std::string>& args) {
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
             ok = flag(help);
+        } else if (arg == "--version") {
+            ok = flag(version);
         } else if (arg == "--port") {
             ok = value(text);
             if (ok) {
@@ -268,6 +271,10 @@ CliParse ParseCliArguments(const std::vector<std::string>& args) {
         }
     }
 
+    if (version && !help) {
+        o.command = CliCommand::Version;
+        return {o, {}};
+    }
     if (help || !haveCommand) {
         if (!help && !haveCommand) {
             return {std::nullopt, "no command given"};
@@ -343,6 +350,7 @@ Options:
                          terminal, 0 for wire speed
   --json                 print the result as one JSON object on standard output
   -h, --help             show this text
+  --version              show the version
 
 Without --password or --password-file the password is asked on the terminal without echo
 (and for passwd the new one twice). Every command first proves the password to the terminal

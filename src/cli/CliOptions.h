@@ -21,7 +21,7 @@ inline constexpr int kExitFile = 4;      // a file could not be written (paramet
 // run ends the same way whichever one came.
 inline constexpr int kExitInterrupted = 130;
 
-enum class CliCommand { Help, Ports, Login, Receive, Transmit, Verify, Diff, Passwd };
+enum class CliCommand { Help, Version, Ports, Login, Receive, Transmit, Verify, Diff, Passwd };
 
 // A secret given on the command line, in a file ("-": standard input), or asked for on the terminal.
 struct SecretSource {

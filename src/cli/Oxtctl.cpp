@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "OxtVersion.h"
 #include "cli/CliOptions.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
@@ -233,6 +234,9 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
     const CliOptions& options = *parse.options;
     if (options.command == CliCommand::Help) {
         return PrintResult(CliHelpText(), kExitOk);
+    }
+    if (options.command == CliCommand::Version) {
+        return PrintResult(std::string("oxtctl ") + OXT_VERSION + "\n", kExitOk);
     }
     if (options.command == CliCommand::Ports) {
         return RunPorts(options);

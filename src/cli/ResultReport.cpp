@@ -19,6 +19,8 @@ const char* CommandName(CliCommand command) {
     switch (command) {
         case CliCommand::Help:
             return "help";
+        case CliCommand::Version:
+            return "version";
         case CliCommand::Ports:
             return "ports";
         case CliCommand::Login:

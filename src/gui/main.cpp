@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "OxtVersion.h"
 #include "app/AppSettings.h"
 #include "app/Application.h"
 #include "app/LoginController.h"
@@ -42,7 +43,9 @@ constexpr std::chrono::milliseconds kEndBound{15000};
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("oxt-manager"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.4"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OXT_VERSION));
+    // The installed desktop entry's name, so a desktop shows the entry's name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.rivazozavaze.OxtManager"));
     {
         // --help and --version answer without a display.
         Options early;
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (early.parser.isSet(QStringLiteral("version"))) {
-            std::printf("oxt-manager 1.5.4\n");
+            std::printf("oxt-manager %s\n", OXT_VERSION);
             return 0;
         }
     }

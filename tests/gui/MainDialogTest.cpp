@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "OxtVersion.h"
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
 #include "app/ShellTexts.h"
@@ -109,7 +110,7 @@ class MainDialogLanguage : public MainDialogTest, public testing::WithParamInter
 TEST_P(MainDialogLanguage, FifteenPageButtonsAndFiveActionsInTheLanguage) {
     const LanguageCase& c = GetParam();
     Open(c.language);
-    EXPECT_EQ(m_dialog->windowTitle(), "OXT Manager  V1.5.4");
+    EXPECT_EQ(m_dialog->windowTitle(), "OXT Manager  V" OXT_VERSION);
     EXPECT_EQ(PageButtonCaptions(), c.captions);
     std::vector<std::string> actions;
     for (int id : {1022, 1023, 1024, 1020, 1021}) {

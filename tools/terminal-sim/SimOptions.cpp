@@ -120,6 +120,7 @@ Faults (N counts the non-empty command lines received, from 1):
   --echo                   send every command back (text, CR LF) before its answer
 
   --help                   show this text and end
+  --version                show the version and end
 
 Protocol: commands end with CR; LF and NUL bytes are ignored, BS and DEL erase the last character.
 Every line sent ends with CR LF.
@@ -284,6 +285,10 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
         }
         if (name == "--help" || name == "-h") {
             result.help = true;
+            return result;
+        }
+        if (name == "--version") {
+            result.version = true;
             return result;
         }
         if (name == "--echo" || name == "--verbose") {

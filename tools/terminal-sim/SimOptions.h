@@ -59,8 +59,9 @@ struct SimOptions {
 };
 
 struct ParsedOptions {
-    std::optional<SimOptions> options;  // empty after --help or an error
+    std::optional<SimOptions> options;  // empty after --help, --version or an error
     bool help = false;
+    bool version = false;
     std::string error;  // set for a bad command line
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "OxtVersion.h"
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "TerminalState.h"
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     ParsedOptions parsed = ParseSimOptions(args);
     if (parsed.help) {
         std::fputs(SimHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.version) {
+        std::printf("oxt-terminal-sim %s\n", OXT_VERSION);
         return 0;
     }
     if (!parsed.options) {

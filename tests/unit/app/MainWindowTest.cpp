@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "OxtVersion.h"
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
@@ -138,7 +139,7 @@ class MainWindowTest : public testing::Test {
 };
 
 TEST_F(MainWindowTest, OpensWithTitleCaptionsAndTheStatusPage) {
-    EXPECT_EQ(view.windowTitle, "OXT Manager  V1.5.4");
+    EXPECT_EQ(view.windowTitle, "OXT Manager  V" OXT_VERSION);
     EXPECT_EQ(view.pageCaptions[0], "Status");
     EXPECT_EQ(view.pageCaptions[8], "Rectricted ID/Caller ID/CID");
     EXPECT_EQ(view.shownPages, std::vector<int>{0});

@@ -57,7 +57,7 @@ TEST(SystemCheck, PassesOnLinuxAndRefusesOthers) {
     EXPECT_TRUE(SystemCheck::Current().supported);
 }
 
-TEST(ProgramFolder, DataDirOverridesThenWritableExecutableFolderThenUserFolder) {
+TEST(ProgramFolder, DataDirOverridesThenWritableBuildFolderThenUserFolder) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const std::string base = root.path().toStdString();
@@ -65,14 +65,21 @@ TEST(ProgramFolder, DataDirOverridesThenWritableExecutableFolderThenUserFolder) 
     const std::string user = base + "/user/data";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(exe)));
 
-    EXPECT_EQ(ProgramFolderFrom(base + "/override", exe, user), base + "/override/");
+    constexpr ProgramLayout kBuild = ProgramLayout::BuildFolder;
+    EXPECT_EQ(ProgramFolderFrom(base + "/override", exe, user, kBuild), base + "/override/");
     EXPECT_TRUE(QDir(QString::fromStdString(base + "/override")).exists());
 
-    EXPECT_EQ(ProgramFolderFrom("", exe, user), exe + "/");
+    EXPECT_EQ(ProgramFolderFrom("", exe, user, kBuild), exe + "/");
 
     // A folder that cannot take files (here: one that does not exist) falls back to the user folder.
-    EXPECT_EQ(ProgramFolderFrom("", base + "/missing", user), user + "/");
+    EXPECT_EQ(ProgramFolderFrom("", base + "/missing", user, kBuild), user + "/");
     EXPECT_TRUE(QDir(QString::fromStdString(user)).exists()) << "the user folder is created";
+
+    // Installed, the writable executable's folder (/usr/bin, run as root) is passed over; OXT_DATA_DIR
+    // still wins.
+    EXPECT_EQ(ProgramFolderFrom("", exe, user, ProgramLayout::Installed), user + "/");
+    EXPECT_EQ(ProgramFolderFrom(base + "/override", exe, user, ProgramLayout::Installed),
+              base + "/override/");
 }
 
 }  // namespace

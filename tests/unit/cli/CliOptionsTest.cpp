@@ -49,6 +49,15 @@ TEST(CliOptions, HelpNeedsNothingElse) {
     }
 }
 
+TEST(CliOptions, VersionNeedsNothingElse) {
+    for (const Args& args : {Args{"--version"}, Args{"receive", "--version"}}) {
+        const CliParse parse = ParseCliArguments(args);
+        ASSERT_TRUE(parse.options) << parse.error;
+        EXPECT_EQ(parse.options->command, CliCommand::Version);
+    }
+    EXPECT_FALSE(ParseCliArguments({"--version=1"}).options) << "a flag takes no value";
+}
+
 TEST(CliOptions, TestTimingsShortenTheNamedTiming) {
     const CliParse parse = ParseCliArguments(
         {"login", "--port", "x", "--test-timing", "responseWatchdog=250", "--test-timing", "commandGap=0"});
