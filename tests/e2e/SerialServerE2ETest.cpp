@@ -188,6 +188,11 @@ struct SpeedCase {
     int expected;  // the speed of the server's port while oxtctl is connected at 19200
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+    test::PrintTo(c.kind, out);
+    *out << " at " << c.expected;
+}
+
 class SerialServerSpeed : public SerialServerE2E, public testing::WithParamInterface<SpeedCase> {};
 
 // Over RFC 2217 the login's baud rate reaches the server's port, which ser2net's configuration starts

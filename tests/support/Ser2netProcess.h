@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct Ser2netConnection {
     std::string device;               // e.g. a simulator's pty path
     std::string setting = "9600n81";  // the line setting the server gives the device at first
 };
+
+// For the names of parameterised tests.
+inline void PrintTo(Ser2netConnection::Kind kind, std::ostream* out) {
+    *out << (kind == Ser2netConnection::Kind::Rfc2217 ? "rfc2217" : "raw");
+}
 
 // The ser2net program to run: the one on PATH, else /usr/sbin/ser2net; empty when there is none.
 std::string Ser2netProgram();
