@@ -420,8 +420,11 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
             error = Failure(SerialFault::BadSetting, refused + ".");
             return -1;
         }
+        const std::string notRfc2217 =
+            refused + ": it did not confirm them (a server port without RFC 2217 is given as tcp://).";
         unsigned requests = 0;
-        requests += sergensio_baud(serial, static_cast<unsigned>(baud), OnBaud, state.get()) == 0;
+        const int baudRequest = sergensio_baud(serial, static_cast<unsigned>(baud), OnBaud, state.get());
+        requests += baudRequest == 0;
         requests += sergensio_datasize(serial, 8, OnSetting, state.get()) == 0;
         requests += sergensio_parity(serial, SERGENSIO_PARITY_NONE, OnSetting, state.get()) == 0;
         requests += sergensio_stopbits(serial, 1, OnSetting, state.get()) == 0;
@@ -431,13 +434,13 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
         sergensio_dtr(serial, SERGENSIO_DTR_ON, nullptr, nullptr);
         sergensio_rts(serial, SERGENSIO_RTS_ON, nullptr, nullptr);
         if (requests != 5) {
-            error = Failure(SerialFault::BadSetting, refused + ".");
+            // A server that never took up COM port control during the telnet negotiation (a raw port)
+            // leaves every setting unsupported.
+            error = Failure(SerialFault::BadSetting, baudRequest == GE_NOTSUP ? notRfc2217 : refused + ".");
             return -1;
         }
         if (!state->WaitFor(requests, kNetworkConnectTimeoutMs)) {
-            error = Failure(
-                SerialFault::BadSetting,
-                refused + ": it did not confirm them (a server port without RFC 2217 is given as tcp://).");
+            error = Failure(SerialFault::BadSetting, notRfc2217);
             return -1;
         }
         if (state->settingErrors != 0 || state->confirmedBaud != baud) {

@@ -180,6 +180,26 @@ TEST_P(SerialServerKinds, ARefusedConnectionNamesTheAddress) {
     EXPECT_FALSE(Exists("out.txt"));
 }
 
+// rfc2217:// given for a port the server carries as raw bytes: no setting is confirmed, and the message
+// says which form of address such a port takes.
+TEST_F(SerialServerE2E, Rfc2217ToARawPortSaysToGiveTcp) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    Ser2netProcess server({{Kind::Raw, sim.PtyPath()}});
+    ASSERT_TRUE(server.Started());
+    const std::string address = "rfc2217://127.0.0.1:" + std::to_string(server.Port(0));
+
+    const OxtctlRun run =
+        Run(Args({"receive", "--port", address, "--password", "1234", "--out", Path("out.txt")}));
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("The serial server at " + address + " did not set its port"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("a server port without RFC 2217 is given as tcp://"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(sim.Commands().empty()) << "nothing was sent to the terminal";
+    EXPECT_FALSE(Exists("out.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(SerialServer, SerialServerKinds, testing::Values(Kind::Rfc2217, Kind::Raw),
                          [](const testing::TestParamInfo<Kind>& info) { return KindName(info.param); });
 
