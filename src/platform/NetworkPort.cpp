@@ -6,6 +6,7 @@
 #include <gensio/gensio_unix.h>
 #include <gensio/selector.h>
 #include <gensio/sergensio.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -45,9 +47,19 @@ SerialError Failure(SerialFault fault, std::string text) {
     return SerialError{fault, 0, std::move(text)};
 }
 
+// A server whose own port cannot be opened (missing, in use) takes the connection and closes it.
+SerialError ClosedAtOnce(const std::string& name) {
+    return Failure(SerialFault::Unreachable,
+                   "The serial server at " + name +
+                       " closed the connection before setting up its port (the port "
+                       "may be missing or in use on the server).");
+}
+
 // What a failed connection attempt tells the operator; the address is always named.
 SerialError ConnectFailure(int err, const std::string& name) {
     switch (err) {
+        case GE_REMCLOSE:
+            return ClosedAtOnce(name);
         case GE_CONNREFUSE:
             return Failure(SerialFault::Unreachable,
                            "The serial server at " + name + " refused the connection.");
@@ -140,7 +152,8 @@ struct NetworkLink::State {
     std::thread thread;
     std::atomic<bool> stopping{false};
     bool open = false;
-    bool gone = false;  // the server ended the connection; the pair is shut down
+    bool gone = false;       // the server ended the connection; the pair is shut down
+    bool settingUp = false;  // Open waits for the server's port settings
 
     // Results of the asynchronous steps Open waits for.
     int openError = 0;
@@ -209,6 +222,9 @@ struct NetworkLink::State {
         sel_set_fd_write_handler(selector, pump, SEL_FD_HANDLER_DISABLED);
         ::shutdown(pump, SHUT_RDWR);
         Wake();
+        if (settingUp) {
+            gensio_os_funcs_wake(os, waiter);  // Open stops waiting for settings that cannot come
+        }
     }
 
     // Hands pending bytes to the server; true when none are left.
@@ -339,6 +355,15 @@ void OnStop(int fd, void*) {
     [[maybe_unused]] ssize_t n = ::read(fd, &counter, sizeof counter);
 }
 
+// gensio writes to the server's socket without MSG_NOSIGNAL: a server that has closed the connection
+// must be an error of the write, not the end of the program. A handler of the program's own is kept.
+void IgnoreBrokenPipes() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+}
+
 // gensio reports through a log of its own; what matters reaches the operator through the errors.
 void Quiet(gensio_os_funcs*, gensio_log_levels, const char*, va_list) {}
 
@@ -359,6 +384,7 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
                     name + " is not a serial server address: give rfc2217://HOST:PORT or tcp://HOST:PORT.");
         return -1;
     }
+    IgnoreBrokenPipes();
     auto state = std::make_unique<State>();
     state->wakeFd = wakeFd;
     if (sel_alloc_selector_nothread(&state->selector) != 0 ||
@@ -439,7 +465,23 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
             error = Failure(SerialFault::BadSetting, baudRequest == GE_NOTSUP ? notRfc2217 : refused + ".");
             return -1;
         }
-        if (!state->WaitFor(requests, kNetworkConnectTimeoutMs)) {
+        // A server whose own port cannot be opened may close the connection instead of answering; each
+        // answer and the close wake this wait once.
+        state->settingUp = true;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetworkConnectTimeoutMs);
+        bool answered = true;
+        for (unsigned woken = 0; woken < requests && !state->gone && answered; ++woken) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            answered = left.count() > 0 && state->WaitFor(1, static_cast<int>(left.count()));
+        }
+        state->settingUp = false;
+        if (state->gone) {
+            error = ClosedAtOnce(name);
+            return -1;
+        }
+        if (!answered) {
             error = Failure(SerialFault::BadSetting, notRfc2217);
             return -1;
         }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NetworkPort.h"
 #include "platform/Timing.h"
 #include "support/OxtctlProcess.h"
 #include "support/PopulatedTerminal.h"
@@ -177,6 +178,26 @@ TEST_P(SerialServerKinds, ARefusedConnectionNamesTheAddress) {
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.err.find("The serial server at " + address + " refused the connection."), std::string::npos)
         << run.err;
+    EXPECT_FALSE(Exists("out.txt"));
+}
+
+// A server whose own port cannot be opened accepts the connection and closes it at once: oxtctl ends
+// at once with the port unavailable (over RFC 2217, before any setting) or gone (raw), and is not killed by
+// the broken connection.
+TEST_P(SerialServerKinds, AServerWhosePortIsMissingClosesTheConnection) {
+    Ser2netProcess server({{GetParam(), Dir() + "/no-such-device"}});
+    ASSERT_TRUE(server.Started());
+    const std::string address = server.Address(0);
+    const auto start = Clock::now();
+    const OxtctlRun run =
+        Run(Args({"receive", "--port", address, "--password", "1234", "--out", Path("out.txt")}));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kNetworkConnectTimeoutMs))
+        << "waited for settings from a server that had gone";
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    const std::string expected = GetParam() == Kind::Rfc2217
+                                     ? "The serial server at " + address + " closed the connection"
+                                     : "The serial port " + address + " is gone";
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
     EXPECT_FALSE(Exists("out.txt"));
 }
 
