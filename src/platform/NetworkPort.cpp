@@ -55,6 +55,13 @@ SerialError Failure(SerialFault fault, std::string text) {
 // What a failed connection attempt tells the operator; the address is always named.
 SerialError ConnectFailure(int err, const std::string& name) {
     switch (err) {
+        case GE_REMCLOSE:
+            // A server whose own port cannot be opened (missing, in use) takes the connection and
+            // closes it.
+            return Failure(SerialFault::Unreachable,
+                           "The serial server at " + name +
+                               " closed the connection before setting up its port (the "
+                               "port may be missing or in use on the server).");
         case GE_CONNREFUSE:
             return Failure(SerialFault::Unreachable,
                            "The serial server at " + name + " refused the connection.");
@@ -317,8 +324,10 @@ struct NetworkLink::State : std::enable_shared_from_this<NetworkLink::State> {
             return;
         }
         settingsLeft = 5;
-        int refused = 0;
-        refused += sergensio_baud(serial, static_cast<unsigned>(baud), OnBaud, this) != 0;
+        // A server that never took up COM port control in the telnet negotiation (a raw port) leaves
+        // every setting unsupported.
+        const int baudRequest = sergensio_baud(serial, static_cast<unsigned>(baud), OnBaud, this);
+        int refused = baudRequest != 0;
         refused += sergensio_datasize(serial, 8, OnSetting, this) != 0;
         refused += sergensio_parity(serial, SERGENSIO_PARITY_NONE, OnSetting, this) != 0;
         refused += sergensio_stopbits(serial, 1, OnSetting, this) != 0;
@@ -328,7 +337,7 @@ struct NetworkLink::State : std::enable_shared_from_this<NetworkLink::State> {
         sergensio_dtr(serial, SERGENSIO_DTR_ON, nullptr, nullptr);
         sergensio_rts(serial, SERGENSIO_RTS_ON, nullptr, nullptr);
         if (refused != 0) {
-            SetPhase(Phase::Failed, GE_NOTSUP, true);
+            SetPhase(Phase::Failed, baudRequest != 0 ? baudRequest : GE_NOTSUP, true);
         }
     }
 
@@ -566,10 +575,11 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
         }
         if (settingRefused) {
             error = Failure(SerialFault::BadSetting,
-                            timedOut ? refused +
-                                           ": it did not confirm them (a server port without RFC 2217 is "
-                                           "given as tcp://)."
-                                     : refused + ".");
+                            timedOut || err == GE_NOTSUP
+                                ? refused +
+                                      ": it did not confirm them (a server port without RFC 2217 is "
+                                      "given as tcp://)."
+                                : refused + ".");
         } else {
             error = ConnectFailure(err, name);
         }
