@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,15 +23,18 @@ namespace oxt::test {
 // files in a folder of its own, dialogs answered by a watcher.
 class SimDialog {
   public:
-    bool Open(int language, std::vector<std::string> simArgs = {}) {
+    // portOf names the port the window uses to reach the simulator (its pty when not given).
+    bool Open(int language, std::vector<std::string> simArgs = {},
+              const std::function<std::string(const SimProcess&)>& portOf = {}) {
         sim = std::make_unique<SimProcess>(std::move(simArgs));
         if (!sim->Started() || !dir.isValid()) {
             return false;
         }
+        const std::string port = portOf ? portOf(*sim) : sim->PtyPath();
         context.Timings().commandGap = TestCommandGap(std::chrono::milliseconds(5));
         context.SetProgramFolder(dir.path().toStdString());
         context.SetLogFolder(dir.path().toStdString());
-        context.SetPortName(sim->PtyPath());
+        context.SetPortName(port);
         context.SetSoftwarePassword("1234");
         context.SetLanguage(language);
         dialog = std::make_unique<MainDialog>(context);
