@@ -286,9 +286,9 @@ struct NetworkLink::State : std::enable_shared_from_this<NetworkLink::State> {
 
     // --- on the loop thread ---
 
-    void Start(const std::string& spec) {
+    void Start(const std::string& connection) {
         keepAlive = shared_from_this();
-        if (int err = str_to_gensio(spec.c_str(), loop.Os(), OnEvent, this, &io); err != 0) {
+        if (int err = str_to_gensio(connection.c_str(), loop.Os(), OnEvent, this, &io); err != 0) {
             io = nullptr;
             keepAlive.reset();
             SetPhase(Phase::Failed, err);
@@ -531,7 +531,7 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
     // Small commands go out at once rather than waiting for the previous one's acknowledgement.
     const std::string transport = "tcp(nodelay)," + address->host + "," + std::to_string(address->port);
     const bool rfc2217 = address->kind == NetworkAddress::Kind::Rfc2217;
-    const std::string spec = rfc2217 ? "telnet(rfc2217)," + transport : transport;
+    const std::string connection = rfc2217 ? "telnet(rfc2217)," + transport : transport;
     const std::string refused = "The serial server at " + name + " did not set its port to " +
                                 std::to_string(baud) + " bit/s, 8 data bits, no parity, 1 stop bit";
 
@@ -547,7 +547,7 @@ int NetworkLink::Open(const std::string& name, int baud, int wakeFd, SerialError
         state->wakeFd = wakeFd;
         state->rfc2217 = rfc2217;
         state->baud = baud;
-        state->loop.Post([state, spec] { state->Start(spec); });
+        state->loop.Post([state, connection] { state->Start(connection); });
 
         Phase phase = state->WaitWhile(Phase::Connecting, kNetworkConnectTimeoutMs);
         bool timedOut = phase == Phase::Connecting;
