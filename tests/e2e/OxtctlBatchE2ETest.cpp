@@ -16,6 +16,7 @@
 
 #include "platform/PortNames.h"
 #include "platform/ProfileDocument.h"
+#include "support/OxtctlFolderTest.h"
 #include "support/OxtctlProcess.h"
 #include "support/PopulatedTerminal.h"
 #include "support/SettingEntries.h"
@@ -67,20 +68,15 @@ void WriteText(const std::string& path, const std::string& text) {
     file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-class OxtctlBatch : public testing::Test {
+class OxtctlBatch : public test::OxtctlFolderTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_site = ReceivePopulated();
+        OxtctlFolderTest::SetUp();
+        if (!HasFatalFailure()) {
+            m_site = ReceivePopulated();
+        }
     }
 
-    OxtctlRun Run(const std::vector<std::string>& args) {
-        OxtctlRun run = test::RunOxtctl(args, Dir(), 120s);
-        EXPECT_TRUE(run.finished) << run.err;
-        return run;
-    }
-    std::string Dir() const { return m_dir.path().toStdString(); }
-    std::string Path(const std::string& name) const { return Dir() + "/" + name; }
     // A setting every page accepts: what a populated terminal holds.
     const std::string& Site() const { return m_site; }
     // The site's setting with one parameter changed.
@@ -104,7 +100,6 @@ class OxtctlBatch : public testing::Test {
         return file;
     }
 
-    QTemporaryDir m_dir;
     std::string m_site;
 };
 

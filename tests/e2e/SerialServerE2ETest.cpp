@@ -16,6 +16,7 @@
 
 #include "platform/NetworkPort.h"
 #include "platform/Timing.h"
+#include "support/OxtctlFolderTest.h"
 #include "support/OxtctlProcess.h"
 #include "support/PopulatedTerminal.h"
 #include "support/Ser2netProcess.h"
@@ -71,26 +72,12 @@ const char* KindName(Kind kind) {
     return kind == Kind::Rfc2217 ? "Rfc2217" : "Raw";
 }
 
-class SerialServerE2E : public testing::Test {
+class SerialServerE2E : public test::OxtctlFolderTest {
   protected:
     void SetUp() override {
         OXT_SKIP_WITHOUT_SER2NET();
-        ASSERT_TRUE(m_dir.isValid());
+        OxtctlFolderTest::SetUp();
     }
-
-    OxtctlRun Run(const std::vector<std::string>& args) {
-        OxtctlRun run = test::RunOxtctl(args, Dir(), 120s);
-        EXPECT_TRUE(run.finished) << run.err;
-        return run;
-    }
-    std::string Dir() const { return m_dir.path().toStdString(); }
-    std::string Path(const std::string& name) const { return Dir() + "/" + name; }
-    bool Exists(const std::string& name) const {
-        return QFileInfo::exists(QString::fromStdString(Path(name)));
-    }
-
-  private:
-    QTemporaryDir m_dir;
 };
 
 class SerialServerKinds : public SerialServerE2E, public testing::WithParamInterface<Kind> {};
