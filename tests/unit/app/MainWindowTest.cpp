@@ -1151,6 +1151,9 @@ TEST_F(MainWindowFeedbackTest, AReceiveCountsItsItemsAndItsCancelStopsItAndRelea
     window->OnReceive();
     EXPECT_EQ(view.cancelCaption, "Cancel");
     EXPECT_TRUE(view.cancelEnabled);
+    // The engine, really started on the pseudo-terminal, counts its first item; nobody answers it, so
+    // nothing of its own follows the count this test delivers.
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return view.waitDetail == "1 of 15"; }));
     Deliver(WM_TASK_BEGIN_NOTIFY);
     Deliver(WM_READ_PARA_PROGRESS_NOTIFY, 3, 4);
     EXPECT_EQ(view.waitDetail, "4 of 15");
