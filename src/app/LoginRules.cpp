@@ -6,22 +6,10 @@
 #include "app/ShellTexts.h"
 #include "platform/LocalText.h"
 #include "platform/NetworkPort.h"
+#include "platform/TextCase.h"
 
 namespace oxt::login {
 namespace {
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 std::string EntryOf(const std::string& friendlyName) {
     const size_t com = friendlyName.find("(COM");
