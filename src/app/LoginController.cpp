@@ -1,5 +1,7 @@
 #include "app/LoginController.h"
 
+#include "app/PortFaultTexts.h"
+
 #include "app/LoginRules.h"
 #include "app/ShellTexts.h"
 #include "link/LinkContext.h"
@@ -93,7 +95,8 @@ void LoginController::OnOk() {
     const bool wasOpen = channel.IsOpen();
     channel.SetOwner(this);
     if (channel.Open(m_portName, m_baudText) != 1) {
-        const std::string text = Format(texts::kLoginCantOpenPort(language), m_portName.c_str());
+        const std::string text =
+            CantOpenPortText(texts::kLoginCantOpenPort(language), m_portName, channel.LastError(), language);
         ShowError(text);
         End(Outcome::PortUnavailable, text);
         return;

@@ -2,11 +2,13 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/MainWindowView.h"
+#include "app/OperationRunner.h"
 #include "link/LineReceiver.h"
 #include "link/LinkCodes.h"
 #include "pages/PageBase.h"
@@ -19,6 +21,7 @@
 namespace oxt {
 
 class LinkContext;
+class ScratchPages;
 
 // The main window's logic: it hosts the fifteen pages, starts the device-link operations (Receive,
 // Transmit, the single-page refresh, the write task of the Passwords and PIN pages), turns the link's
@@ -86,12 +89,13 @@ class MainWindow final : public MessageTarget, public PageHost {
     bool Interrupt();
 
     // State, for the view and for tests.
-    bool ControlsLocked() const { return m_locked; }
-    bool PortInUse() const { return m_portInUse; }
+    bool ControlsLocked() const { return m_runner.Locked(); }
+    // An operation runs on the terminal (or on a file): nothing else can start meanwhile.
+    bool PortInUse() const { return m_runner.Running(); }
     // Tasks given up by the window (watchdog or lost port), and whether the last one lost the port.
-    int AbandonedTasks() const { return m_abandonedTasks; }
-    bool LastAbandonLostThePort() const { return m_lastAbandonLostPort; }
-    bool WaitWindowShown() const { return m_waitShown; }
+    int AbandonedTasks() const { return m_runner.AbandonedTasks(); }
+    bool LastAbandonLostThePort() const { return m_runner.LastAbandonLostThePort(); }
+    bool WaitWindowShown() const { return m_runner.WaitShown(); }
     int HighlightedIndex() const { return m_highlighted; }
     int VisibleIndex() const { return m_visible; }
     const std::string& ChosenPath() const { return m_chosenPath; }
@@ -99,10 +103,10 @@ class MainWindow final : public MessageTarget, public PageHost {
     // The report of the last operation that ended, and how many have ended.
     const OperationReport& LastReport() const { return m_lastReport; }
     int Reports() const { return m_reports; }
-    bool OperationRunning() const { return m_operation.has_value(); }
+    bool OperationRunning() const { return m_runner.Running(); }
     // The pause after each final answer line before the next command.
     int CommandGapMs() const;
-    bool WatchdogRunning() const { return m_watchdog.isActive(); }
+    bool WatchdogRunning() const { return m_runner.WatchdogRunning(); }
     bool LinkTimerRunning() const { return m_linkTimer.isActive(); }
 
     // PageHost.
@@ -120,24 +124,38 @@ class MainWindow final : public MessageTarget, public PageHost {
     void StartWriteTask() override;
     void RefreshSinglePage(ReadLists lists) override;
     void CommandFailed(Operation operation, Outcome outcome, std::string_view text) override;
+    bool BeginCommand(Operation operation) override;
     ReadLists& ReadRequest();
+    // Why the port would not open the last time, in the operator's language (empty when it did).
+    std::string PortFailureReason() const override;
 
   protected:
     void OnMessage(Message& m) override;
 
   private:
+    // The operations reach the window's pages, store and status bar; nothing else does.
+    friend class WindowOperation;
+    friend class ReadOperation;
+    friend class ReadTask;
+    friend class WriteOperation;
+    friend class TransmitOperation;
+    friend class CompareOperation;
+    friend class PasswordChangeOperation;
+    friend class PageCommandOperation;
+    friend class OpenFileOperation;
+    friend class SaveFileOperation;
+
     void ShowPageIndex(int index);
-    void Lock(bool on);
-    void ShowWaitWindow();
-    void HideWaitWindow();
-    // The wait window's bar and "N of M" line: done items of the whole operation (all its stages).
-    void StartProgress(int total);
-    void ShowProgress(int done);
     void UpdateStatusLine();
-    void ClosePort();
+    // The report of an operation that ended: the status bar, then the view.
+    void OnOperationEnded(const OperationReport& report);
+    // Every page checks its entry; on the first refusal false, the page having told the operator why.
     bool AllPagesPass();
     void SaveAllPages();
-    void ReloadPages();
+    // The pages from the store: all of them, or only the first (a single page's refresh).
+    void ReloadPages(bool onlyFirst = false);
+    // The store and the pages after a read or a file that replaced what they held.
+    void TakeWhatTheTerminalTold(const ValueStore& store);
     // True when nothing would be lost, or the operator agreed to discard the unsaved edits.
     bool MayDiscardEdits();
     // The remembered script folder while it exists, else the program folder.
@@ -145,74 +163,32 @@ class MainWindow final : public MessageTarget, public PageHost {
     void RememberScriptFolderOf(const std::string& path);
     // True (the operator told, the operation reported) when the path is one of the program's own files.
     bool RefusedAsOwnFile(Operation operation, const std::string& path);
-
-    // The operation's one report: begun when the operator starts it, ended exactly once.
-    void BeginOperation(Operation operation);
-    void EndOperation(Outcome outcome, std::string text);
-    // A failure in a task that goes on (to quit write mode): the first one is what the task reports.
-    void NoteFailure(Outcome outcome, std::string text);
-    void EndWithFirstFailureOr(Outcome outcome, std::string text);
+    // Opens the port for an operation; on failure the text that names the port and why, in the
+    // operator's language, built on the design's sentence for this operation.
+    bool OpenPortFor(std::string_view cantOpenText, std::string& failure);
     // WM_SHOW_PAGE_NOTIFY to itself, the page remembered for the report at once.
     void BringUpPage(int dialogId);
-
-    // Opens the port and reads what every page asks for (Receive, Compare), the operation begun.
-    void StartWholeRead();
-    bool StartReadTask();
-    void PrepareAndWrite();
-    void EndRead(Outcome outcome, std::string text);
-    // A read that reported success but whose parameter file could not be taken: the outcome and text
-    // that say why, shown to the operator.
-    void ReadNotTaken(const FileReport& imported, const std::string& path, Outcome& outcome,
-                      std::string& text);
-    void EndWriteBeforeTask(Outcome outcome, std::string text);
-
-    void ShowComparison();
-    // The setting in a store as the pages would show and save it; the pages keep what they hold.
-    ProfileDocument ThroughPages(const ValueStore& store);
-    // A whole read that fills m_scratch instead of the pages ended; what it was for follows.
-    void EndScratchRead(Outcome outcome, std::string text);
-    void ContinueTransmitAfterBackup();
-    void StartVerify();
-    void OnImportFile(bool rememberFolder = true);
-    void OnExportFile();
-    void OnReadProgress(const Message& m);
-    void OnReadError(const Message& m);
-    void OnReadSuccess();
-    void OnWriteProgress(const Message& m);
-    void OnWriteError(const Message& m);
-    void OnRefusedParameter(intptr_t position, const std::string& id);
-    void OnWriteSuccess(WriteStage stage);
-    void OnModifyPasswordError(PasswordStep step);
-    void OnModifyPasswordSuccess(PasswordStep step);
-    void OnResponseWatchdog();
-    // The port went away under a running task: ended at once, as the watchdog would end it.
-    void OnLineDown();
-    void AbortTask(std::string_view text, Outcome outcome);
-    void OnStartSendAtcommandNotify(uintptr_t wParam);
+    // The terminal's setting as the pages would show and save it, through pages of its own: the
+    // window's pages and their controls are never touched.
+    ProfileDocument ThroughScratchPages(const ValueStore& store);
+    // A page's immediate command, begun by the page (the runner refuses it while anything runs).
+    bool StartPageCommand(Operation operation);
     void OnFramingFault(LineFramer::Fault fault);
+    WindowOperation* CurrentOperation();
 
     LinkContext& m_context;
     MainWindowView& m_view;
     ValueStore m_store;
     std::vector<PageBase*> m_pages;
     LineReceiver m_receiver;
+    OperationRunner m_runner;
+    // The pages that pass the terminal's values for a comparison or a backup (created when needed).
+    std::unique_ptr<ScratchPages> m_scratchPages;
 
     int m_highlighted = 0;
     int m_visible = -1;
-    bool m_portInUse = false;
-    bool m_locked = false;
-    bool m_singlePage = false;
-    // What a whole read is for: the pages (Receive), a comparison, the backup before a Transmit, or
-    // the check after one.
-    enum class ReadPurpose { Pages, Compare, Backup, Verify };
-    ReadPurpose m_readPurpose = ReadPurpose::Pages;
     TransmitSafety m_safety;
     std::string m_lastBackup;
-    ValueStore m_scratch;         // the terminal as a comparison read it
-    ProfileDocument m_pagesSide;  // what the pages held when the comparison began
-    int m_abandonedTasks = 0;
-    bool m_lastAbandonLostPort = false;
-    bool m_waitShown = false;
     bool m_shutDown = false;
     std::string m_chosenPath;
     std::string m_scriptFolder;
@@ -222,22 +198,11 @@ class MainWindow final : public MessageTarget, public PageHost {
     unsigned m_edits = 0;
     unsigned m_editsClean = 0;
     unsigned m_editsTaken = 0;  // the count when the pages last went into the store
+    // While the pages check their entry: the first refusal they show is the operation's text.
+    bool m_checking = false;
 
-    std::optional<Operation> m_operation;
-    int m_operationPage = -1;  // the page the running operation brought up
-    std::string m_lastShown;   // the last message box of the running operation
-    std::optional<OperationReport> m_firstFailure;
-    bool m_interruptPending = false;  // a read told to stop before its next step waits on the terminal
     OperationReport m_lastReport;
     int m_reports = 0;
-
-    // Totals of the running task's stages, for the wait window's progress bar.
-    int m_idTotal = 0;
-    int m_queryTotal = 0;
-    int m_paraTotal = 0;
-    int m_atTotal = 0;
-    int m_progressTotal = 0;
-    QElapsedTimer m_progressClock;
 
     // The status bar: what it shows now, the setting file the pages came from or went to, what the
     // terminal last told of itself, and the last operation's result.
@@ -248,7 +213,6 @@ class MainWindow final : public MessageTarget, public PageHost {
     std::string m_result;
     std::string m_resultTip;
 
-    QTimer m_watchdog;   // timer 13
     QTimer m_linkTimer;  // timer 14
 };
 

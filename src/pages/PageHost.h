@@ -27,6 +27,8 @@ class PageHost {
     // For the pages whose commands act on the terminal at once (Passwords, PIN, Status).
     virtual std::string PortName() const = 0;
     virtual bool OpenPort() = 0;
+    // Why the port would not open the last time, in the operator's language (empty: not told).
+    virtual std::string PortFailureReason() const { return {}; }
     virtual std::string SoftwarePassword() const = 0;
     virtual void SetNewPasswords(std::string newPassword, std::string confirmation) = 0;
     virtual void SubmitTask(int taskCode) = 0;
@@ -40,6 +42,9 @@ class PageHost {
     // An immediate command of a page that ended before any task started (its entry refused, the port
     // not opened, its file not written); text empty: the last message the operator was shown.
     virtual void CommandFailed(Operation operation, Outcome outcome, std::string_view text) = 0;
+    // A page's immediate command begins (before its checks): false when the host cannot take one now
+    // (another operation runs on the terminal), and the page then does nothing.
+    virtual bool BeginCommand(Operation /*operation*/) { return true; }
 };
 
 }  // namespace oxt

@@ -248,13 +248,19 @@ void PasswordsPage::ChangeSoftwarePassword() {
     if (!m_changeSoftware) {
         return;
     }
+    if (!m_host.BeginCommand(Operation::PasswordChange)) {
+        return;  // another operation runs on the terminal
+    }
     if (!CheckSoftwarePasswords()) {
         m_host.CommandFailed(Operation::PasswordChange, Outcome::InputRefused, {});
         return;
     }
     m_host.SetNewPasswords(m_newPassword, m_confirmPassword);
     if (!m_host.OpenPort()) {
-        const std::string text = Format(Tr(kCannotOpenPort), m_host.PortName().c_str());
+        std::string text = Format(Tr(kCannotOpenPort), m_host.PortName().c_str());
+        if (const std::string reason = m_host.PortFailureReason(); !reason.empty()) {
+            text += "\n" + reason;
+        }
         m_host.MessageBox(text, kMessageTitle, MB_ICONERROR);
         m_host.CommandFailed(Operation::PasswordChange, Outcome::PortUnavailable, text);
         return;
@@ -264,6 +270,9 @@ void PasswordsPage::ChangeSoftwarePassword() {
 }
 
 void PasswordsPage::SetGeneralPassword() {
+    if (!m_host.BeginCommand(Operation::PageWrite)) {
+        return;  // another operation runs on the terminal
+    }
     ReadControls();
     if (m_generalPassword.empty()) {
         ReportInputError(Tr(kGeneralEmpty), kGeneralPassword);

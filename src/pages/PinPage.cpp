@@ -214,6 +214,9 @@ void PinPage::ChangePin() {
     if (!m_pinSetting) {
         return;
     }
+    if (!m_host.BeginCommand(Operation::PageWrite)) {
+        return;  // another operation runs on the terminal
+    }
     if (!CheckChangePin(m_oldPin, kOldPin) || !CheckChangePin(m_newPin, kNewPin)) {
         m_host.CommandFailed(Operation::PageWrite, Outcome::InputRefused, {});
         return;

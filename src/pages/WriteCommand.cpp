@@ -12,7 +12,10 @@ namespace oxt {
 
 void RunWriteCommand(PageHost& host, const std::vector<ParaEntry>& entries) {
     if (!host.OpenPort()) {
-        const std::string text = Format("can`t open port :  %s !", host.PortName().c_str());
+        std::string text = Format("can`t open port :  %s !", host.PortName().c_str());
+        if (const std::string reason = host.PortFailureReason(); !reason.empty()) {
+            text += "\n" + reason;
+        }
         host.ShowStatus(text, false);
         host.CommandFailed(Operation::PageWrite, Outcome::PortUnavailable, text);
         return;

@@ -201,15 +201,48 @@ TEST_F(LoginControllerTest, SilentTerminalTimesOutAndTheOperatorMayRetry) {
     EXPECT_TRUE(login->LoggedIn());
 }
 
-TEST_F(LoginControllerTest, PortThatCannotOpenIsNamed) {
-    AppSettings s = saved;
-    s.port = "/dev/oxt-no-such-port";
-    Open(s);
-    view.password = "1234";
-    view.language = 1;
-    login->OnOk();
-    EXPECT_EQ(view.LastBox(), "Erro: Impossível abrir porta :  /dev/oxt-no-such-port !");
-    EXPECT_FALSE(login->Waiting());
+// The port is named with why it would not open, in the operator's language: a port that does not
+// exist, and one another program holds.
+TEST_F(LoginControllerTest, PortThatCannotOpenIsNamedWithTheReason) {
+    SerialPort holder;
+    ASSERT_EQ(holder.Open(pty.SlavePath(), "9600"), 1);
+    struct Case {
+        int language;
+        bool missing;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, true,
+         "Error: Can`t open Port:  /dev/oxt-no-such-port !\nThe serial port /dev/oxt-no-such-port does not "
+         "exist."},
+        {2, true,
+         "Erro: Impossível abrir porta :  /dev/oxt-no-such-port !\nA porta serial /dev/oxt-no-such-port não "
+         "existe "
+         "(desconectada ou nome errado)."},
+        {3, true,
+         "Error: No se puede abrir puerto :  /dev/oxt-no-such-port !\nEl puerto serie /dev/oxt-no-such-port "
+         "no "
+         "existe (desconectado o nombre erróneo)."},
+        {1, false, "is held by another program."},
+        {2, false, "está sendo usada por outro programa."},
+        {3, false, "está en uso por otro programa."},
+    };
+    for (const Case& c : cases) {
+        AppSettings s = saved;
+        s.port = c.missing ? "/dev/oxt-no-such-port" : pty.SlavePath();
+        Open(s);
+        view.password = "1234";
+        view.language = c.language - 1;
+        view.boxes.clear();
+        login->OnOk();
+        if (c.missing) {
+            EXPECT_EQ(view.LastBox(), c.text);
+        } else {
+            EXPECT_NE(view.LastBox().find(pty.SlavePath()), std::string::npos) << view.LastBox();
+            EXPECT_NE(view.LastBox().find(c.text), std::string::npos) << view.LastBox();
+        }
+        EXPECT_FALSE(login->Waiting());
+    }
 }
 
 // What is typed into the port box wins over the entry chosen: a device the list does not hold, or a
@@ -228,7 +261,10 @@ TEST_F(LoginControllerTest, ATypedPortIsTheOneOpened) {
     view.typed = "tcp://127.0.0.1:1";
     view.boxes.clear();
     login->OnOk();
-    EXPECT_EQ(view.LastBox(), "Error: Can`t open Port:  tcp://127.0.0.1:1 !");
+    EXPECT_EQ(view.LastBox().rfind(
+                  "Error: Can`t open Port:  tcp://127.0.0.1:1 !\nThe serial server at tcp://127.0.0.1:1", 0),
+              0u)
+        << view.LastBox();
     EXPECT_FALSE(login->Waiting());
 }
 

@@ -31,6 +31,7 @@
 #include "support/EventLoop.h"
 #include "support/PtyPair.h"
 #include "support/RecordingViews.h"
+#include "support/RecordingWindow.h"
 
 namespace oxt {
 namespace {
@@ -128,6 +129,24 @@ class MainWindowTest : public testing::Test {
 
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 
+    // A write running in the window, as a page's command starts it, its task held back from the
+    // engine: the test's notifications stand in for the terminal's answers.
+    void RunningWrite() {
+        context.SetFifoTarget(&heldTasks);
+        ProfileDocument file;
+        file.WriteString("PARA", "33", "\"01\"");
+        ASSERT_TRUE(file.Save(context.ParameterFilePath()));
+        window->StartWriteTask();
+        ASSERT_TRUE(window->OperationRunning());
+    }
+    // The Passwords page's change running, its task held back from the engine likewise.
+    void RunningPasswordChange() {
+        context.SetFifoTarget(&heldTasks);
+        ASSERT_TRUE(window->OpenPort());
+        window->SubmitTask(TASK_MODIFY_PASSWORD);
+        ASSERT_TRUE(window->OperationRunning());
+    }
+
     QTemporaryDir dir;
     test::PtyPair pty;
     LinkContext context{ShortTiming()};
@@ -135,6 +154,7 @@ class MainWindowTest : public testing::Test {
     PageTemplate empty{0, {}};
     std::vector<std::unique_ptr<MemoryControls>> controls;
     std::vector<std::unique_ptr<FakePage>> pages;
+    test::RecordingWindow heldTasks;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -271,6 +291,7 @@ TEST_F(MainWindowTest, AReadValueThatCouldNotBeSentBackIsReportedNotSilentlyDrop
 }
 
 TEST_F(MainWindowTest, SinglePageRefreshReloadsOnlyTheFirstPageOnce) {
+    context.SetFifoTarget(&heldTasks);  // the test plays the engine
     ReadLists lists;
     lists.ids = {"18002"};
     window->RefreshSinglePage(lists);
@@ -294,6 +315,7 @@ TEST_F(MainWindowTest, SinglePageRefreshReloadsOnlyTheFirstPageOnce) {
 }
 
 TEST_F(MainWindowTest, ReadErrorsNameWhatFailedAndStillImportWhatWasRead) {
+    context.SetFifoTarget(&heldTasks);  // the test plays the engine
     struct Case {
         int language;
         uintptr_t kind;
@@ -362,8 +384,10 @@ TEST_F(MainWindowTest, WriteErrorsInEachLanguage) {
     };
     for (const Case& c : cases) {
         context.SetLanguage(c.language);
+        if (!window->OperationRunning()) {
+            RunningWrite();
+        }
         view.boxes.clear();
-        view.controlsEnabled = false;
         context.SetLastCommand("AT+WPAR=9995");  // what went out after the refused write
         if (c.kind == 4) {
             DeliverRefused(c.kind, c.item, {"AT+CCFC1", c.refusedCommand});
@@ -373,8 +397,17 @@ TEST_F(MainWindowTest, WriteErrorsInEachLanguage) {
         ASSERT_EQ(view.boxes.size(), 1u) << c.text;
         EXPECT_EQ(view.boxes[0].text, c.text);
         EXPECT_EQ(view.boxes[0].type, 16);
-        EXPECT_TRUE(view.controlsEnabled);
-        EXPECT_FALSE(view.waitShown);
+        // A refused password, quit or store ends the write; after anything else the closing commands
+        // still run, and the window stays locked until their end.
+        const bool ends = c.kind == 1 || c.kind == 6 || c.kind == 7;
+        EXPECT_EQ(view.controlsEnabled, ends) << c.text;
+        EXPECT_EQ(window->OperationRunning(), !ends) << c.text;
+        if (!ends) {
+            Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);  // the store's answer ends it, failed
+            ASSERT_FALSE(window->OperationRunning());
+            EXPECT_EQ(window->LastReport().outcome, Outcome::TerminalRefused) << c.text;
+            EXPECT_EQ(window->LastReport().text, c.text);
+        }
     }
 }
 
@@ -400,6 +433,7 @@ TEST_F(MainWindowTest, RefusedParameterIsNamedThroughTheCatalogueAndItsPageComes
         {kSpanish, 4, "16553", "Error:El código PIN no es válido!", 9},
         {kEnglish, 2, "7777", "Error: Fail to write parameter [2].Error Parameter = 7777!", -1},
     };
+    RunningWrite();
     for (const Case& c : cases) {
         context.SetLanguage(c.language);
         // The record holds whatever went out since: the window names the item from the payload.
@@ -438,6 +472,7 @@ TEST_F(MainWindowTest, WriteProgressAndSuccessTexts) {
         {WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0, kPortuguese, "Escrito com sucesso! "},
         {WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0, kEnglish, "Save AT command success!"},
     };
+    RunningWrite();
     for (const Case& c : cases) {
         context.SetLanguage(c.language);
         Deliver(c.msg, c.stage, c.number);
@@ -451,8 +486,9 @@ TEST_F(MainWindowTest, WriteProgressAndSuccessTexts) {
 
 TEST_F(MainWindowTest, CompletedWriteReleasesTheWindow) {
     window->Store().loaded = true;
-    view.controlsEnabled = false;
-    view.waitShown = true;
+    RunningWrite();
+    EXPECT_FALSE(view.controlsEnabled);
+    EXPECT_TRUE(view.waitShown);
     Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 6, 0);
     EXPECT_FALSE(view.controlsEnabled) << "not yet complete";
     Deliver(WM_WRITE_PARA_SUCCESS_NOTIFY, 7, 0);
@@ -462,7 +498,7 @@ TEST_F(MainWindowTest, CompletedWriteReleasesTheWindow) {
 }
 
 TEST_F(MainWindowTest, PasswordChangeOutcomeClosesThePortOnlyWhenTheTaskHasEnded) {
-    ASSERT_TRUE(window->OpenPort());
+    RunningPasswordChange();
     context.SetNewPasswords("5678", "5678");
     Deliver(WM_MODIFY_PASSWORD_SUCCESS_NOTIFY, 2, 0);
     EXPECT_EQ(view.LastBox(), "Successfully changed password!");
@@ -485,7 +521,9 @@ TEST_F(MainWindowTest, PasswordChangeOutcomeClosesThePortOnlyWhenTheTaskHasEnded
         {8, "Error on modifying user password!", false, true},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(window->OpenPort());
+        if (!window->OperationRunning()) {
+            RunningPasswordChange();
+        }
         view.boxes.clear();
         Deliver(WM_MODIFY_PASSWORD_ERR_NOTIFY, c.step, 0);
         if (c.box) {
@@ -620,9 +658,16 @@ TEST_F(MainWindowTest, TransmitWhoseParameterFileCannotBeDeletedStops) {
 TEST_F(MainWindowTest, ReceiveOnAPortThatCannotOpen) {
     context.SetPortName("/dev/oxt-no-such-port");
     window->OnReceive();
-    EXPECT_EQ(view.LastBox(), "can`t open port : /dev/oxt-no-such-port !");
+    // The design's sentence, then why, as the serial layer found it.
+    EXPECT_EQ(
+        view.LastBox(),
+        "can`t open port : /dev/oxt-no-such-port !\nThe serial port /dev/oxt-no-such-port does not exist.");
+    context.SetLanguage(kSpanish);
     window->OnTransmit();
-    EXPECT_EQ(view.LastBox(), "can`t open port :  /dev/oxt-no-such-port !");
+    EXPECT_EQ(view.LastBox(),
+              "can`t open port :  /dev/oxt-no-such-port !\nEl puerto serie /dev/oxt-no-such-port "
+              "no existe (desconectado o nombre erróneo).");
+    EXPECT_EQ(window->LastReport().text, view.LastBox());
     EXPECT_FALSE(window->ControlsLocked());
     for (const auto& page : pages) {
         EXPECT_EQ(page->adds, 0);
@@ -866,6 +911,7 @@ class MainWindowEditsTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        context.SetFifoTarget(&heldTasks);  // the test plays the engine
         ProfileDocument script;
         script.WriteString("PARA", "33", "\"01\"");
         ASSERT_TRUE(script.Save(Path("in.txt")));

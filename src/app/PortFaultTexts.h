@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/SerialError.h"
+
+namespace oxt {
+
+// Why a port could not be opened, in the operator's language: one sentence per kind of fault of the
+// serial layer (device or serial server), naming the port. Empty when the layer told nothing.
+std::string PortFaultText(const SerialError& error, std::string_view port, int language);
+
+// The design's "can't open port" sentence for the port, followed by the reason on a line of its own.
+std::string CantOpenPortText(std::string_view designText, std::string_view port, const SerialError& error,
+                             int language);
+
+}  // namespace oxt
