@@ -87,8 +87,9 @@ void MainWindowRig::SetCell(int dialogId, int gridId, int row, std::string_view 
 bool MainWindowRig::WaitUntilIdle(std::chrono::milliseconds timeout) {
     return ProcessEventsUntil(
         [&] {
-            return !m_window->ControlsLocked() && !m_window->WaitWindowShown() && !m_context->CommBusy() &&
-                   !m_context->PendingWrite() && !m_window->WatchdogRunning();
+            return !m_window->OperationRunning() && !m_window->ControlsLocked() &&
+                   !m_window->WaitWindowShown() && !m_context->CommBusy() && !m_context->PendingWrite() &&
+                   !m_window->WatchdogRunning();
         },
         timeout);
 }
