@@ -284,7 +284,8 @@ TEST(StatusPageE2E, VerifyFetchesOneValueAndLeavesEverythingElse) {
         rig.view.boxes.clear();
         rig.Click(StatusPage::kDialogId, button);
         ASSERT_TRUE(rig.WaitUntilIdle());
-        EXPECT_EQ(rig.BoxTexts(), Lines{"can`t open port : " + absent + " !"});
+        EXPECT_EQ(rig.BoxTexts(), Lines{"can`t open port : " + absent + " !\nThe serial port " + absent +
+                                        " does not exist."});
         EXPECT_EQ(status.GetText(StatusPage::kSignal), "-75");
         EXPECT_EQ(status.GetText(StatusPage::kVersion), "B03.01.02");
     }
