@@ -97,6 +97,10 @@ class LinkContext {
     CSendDataFIFO* FifoThread() { return m_fifoThread.get(); }
     // Posts to the workers (dropped when they are not started).
     void PostToComm(Message m);
+    // Every received line is numbered as it is handed to CCommThread (from 1, in arrival order), so
+    // that the engine can tell a line that came before its last command from an answer to it.
+    uint64_t NumberLine() { return m_linesNumbered.fetch_add(1) + 1; }
+    uint64_t LinesNumbered() const { return m_linesNumbered.load(); }
     void PostToFifo(Message m);
     // Tests that run CCommThread alone put a recorder where the request queue would be.
     void SetFifoTarget(MessageTarget* target) { m_fifoOverride = target; }
@@ -164,6 +168,7 @@ class LinkContext {
 
     mutable std::mutex m_lastCommandMutex;
     std::string m_lastCommand;
+    std::atomic<uint64_t> m_linesNumbered{0};
     std::atomic<bool> m_pendingWrite{false};
 };
 
