@@ -3,10 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "cli/CliTexts.h"
+#include "platform/OutputFile.h"
 
 namespace oxt {
 namespace {
@@ -143,11 +145,9 @@ std::string ResultReport::UnitsJson(const std::vector<PortResult>& results) {
 bool ResultReport::WriteReportFile(const std::string& path, const std::vector<PortResult>& results,
                                    std::string& error) {
     const std::string text = path.ends_with(".json") ? UnitsJson(results) : UnitsCsv(results);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        error = file.errorString().toStdString();
+    errno = 0;
+    if (!OutputFile::Write(path, text, FileAccess::kShared)) {
+        error = std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
     return true;
