@@ -581,6 +581,15 @@ void PortSession::Finish(PortOutcome outcome) {
     }
     m_step = Step::Done;
     m_result.outcome = outcome;
+    if (m_context) {
+        if (const auto failure = m_context->TakeLogFailure()) {
+            const std::string warning =
+                Format(cli_texts::kAtLogNotWritten(m_options.language),
+                       OutputFile::FullPath(failure->path).c_str(), std::strerror(failure->error));
+            m_console.Message(m_label, warning);
+            m_result.warnings.push_back(warning);
+        }
+    }
     m_result.durationSeconds = static_cast<double>(m_clock.elapsed()) / 1000.0;
     if (m_mainWindow) {
         m_mainWindow->Shutdown();

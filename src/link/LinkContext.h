@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "link/AtLog.h"
 #include "link/ReadLists.h"
 #include "platform/LocalText.h"
 #include "platform/Message.h"
@@ -15,7 +17,6 @@
 
 namespace oxt {
 
-class AtLog;
 class CCommThread;
 class CSendDataFIFO;
 class CommandPort;
@@ -76,6 +77,8 @@ class LinkContext {
     // The AT traffic log of the current port.
     void LogTraffic(std::string_view text, bool received);
     void LogNote(std::string_view text);
+    // The first entry of the log that could not be written, once (to be told to the operator).
+    std::optional<AtLogFailure> TakeLogFailure();
 
     // --- The window that receives the link's notifications (the main window, or a test's stand-in).
     MessageTarget* MainWindow() const { return m_mainWindow.load(); }
@@ -147,6 +150,7 @@ class LinkContext {
     int m_osFamily = kOsFamilyNt;
 
     std::unique_ptr<AtLog> m_log;
+    bool m_logFolderChosen = false;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<CommandPort> m_portCommands;
     CommandPort* m_commandOverride = nullptr;
