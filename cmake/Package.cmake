@@ -8,6 +8,7 @@ endif()
 
 include(GNUInstallDirs)
 target_compile_definitions(oxt_app PRIVATE OXT_INSTALLED)
+target_compile_definitions(oxt_link PRIVATE OXT_INSTALLED)
 
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 set(out ${PROJECT_BINARY_DIR}/packaging)

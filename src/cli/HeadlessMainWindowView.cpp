@@ -11,7 +11,9 @@ void HeadlessMainWindowView::HideWaitWindow() {
 }
 
 void HeadlessMainWindowView::SetWaitText(std::string_view text) {
-    m_console.Progress(m_label, text);
+    if (!m_listener.HoldsTextsBack()) {
+        m_console.Progress(m_label, text);
+    }
 }
 
 void HeadlessMainWindowView::SetWaitProgress(int value, int total) {
@@ -19,7 +21,9 @@ void HeadlessMainWindowView::SetWaitProgress(int value, int total) {
 }
 
 int HeadlessMainWindowView::MessageBox(std::string_view text, std::string_view /*title*/, int type) {
-    m_console.Message(m_label, text);
+    if (!m_listener.HoldsTextsBack()) {
+        m_console.Message(m_label, text);
+    }
     m_listener.OnBox(text, type);
     return 1;  // OK: the only button of the program's boxes
 }

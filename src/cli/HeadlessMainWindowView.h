@@ -17,6 +17,9 @@ class HeadlessMainWindowView final : public MainWindowView {
       public:
         virtual ~Listener() = default;
         virtual void OnBox(std::string_view text, int type) = 0;
+        // True while the window's texts (boxes and status lines) are not for the console: the listener
+        // reports the step itself.
+        virtual bool HoldsTextsBack() const { return false; }
         virtual void OnPageShown(int index) = 0;
         virtual void OnControlsEnabled(bool enabled) = 0;
         virtual void OnWaitHidden() = 0;

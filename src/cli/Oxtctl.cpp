@@ -25,6 +25,7 @@
 #include "cli/ResultReport.h"
 #include "cli/SecretInput.h"
 #include "cli/UnitsFile.h"
+#include "platform/OutputFile.h"
 #include "platform/PortNames.h"
 #include "platform/ProfileDocument.h"
 #include "platform/SignalNotifier.h"
@@ -313,10 +314,10 @@ int Oxtctl::Run(const std::vector<std::string>& args) {
     int code = ResultReport::ExitCode(results);
     // The report is written whatever the ports' outcomes, so a run that failed on some is on record.
     if (!options.reportPath.empty() && !ResultReport::WriteReportFile(options.reportPath, results, error)) {
-        std::fprintf(
-            stderr, "oxtctl: %s\n",
-            Format(cli_texts::kCannotWrite(options.language), options.reportPath.c_str(), error.c_str())
-                .c_str());
+        std::fprintf(stderr, "oxtctl: %s\n",
+                     Format(cli_texts::kCannotWrite(options.language),
+                            OutputFile::FullPath(options.reportPath).c_str(), error.c_str())
+                         .c_str());
         code = std::max(code, kExitFile);
     }
     return PrintResult(

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "app/AppSettings.h"
 #include "app/Application.h"
@@ -23,6 +25,7 @@
 #include "pages/PasswordsPage.h"
 #include "pages/StatusPage.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "platform/ProfileDocument.h"
 
 namespace oxt {
@@ -394,8 +397,8 @@ void PortSession::BackupSaved() {
         saved = BackupFolder(m_options.backupDir).Save(setting, m_port, m_result.firmware, now);
     }
     if (!saved.ok) {
-        const std::string text =
-            Format(cli_texts::kCannotWrite(m_options.language), saved.path.c_str(), saved.error.c_str());
+        const std::string text = Format(cli_texts::kCannotWrite(m_options.language),
+                                        OutputFile::FullPath(saved.path).c_str(), saved.error.c_str());
         m_console.Message(m_label, text);
         Fail(PortOutcome::FileError, OperationReport{Operation::SaveFile, Outcome::FileError, text, -1});
         return;
@@ -417,8 +420,17 @@ void PortSession::StartVerifyRead() {
 
 void PortSession::StartSaveReceived() {
     BeginStep(Step::SaveReceived);
-    m_savePath =
-        m_options.command == CliCommand::Receive ? OutputPathFor(m_options.outPath, m_port) : m_receivedPath;
+    m_savePath = m_receivedPath;
+    if (m_options.command == CliCommand::Receive) {
+        // The pages are saved beside the program's own files first; the output is then written whole
+        // or not at all, and a failure names its full path and the system's reason.
+        m_outPath = OutputPathFor(m_options.outPath, m_port);
+        m_savePath = TempPath("received.txt");
+        if (m_savePath.empty()) {
+            Fail(PortOutcome::FileError, "cannot create a temporary folder");
+            return;
+        }
+    }
     StartAction([this] { m_mainWindow->OnSave(); });
 }
 
@@ -433,8 +445,9 @@ void PortSession::SaveAsRead(const OperationReport& refused) {
                                                      -1});
         return;
     }
-    const std::string warning = Format(cli_texts::kPageRefusesReceived(m_options.language),
-                                       PageCaption(refused.page).c_str(), m_savePath.c_str());
+    const std::string warning =
+        Format(cli_texts::kPageRefusesReceived(m_options.language), PageCaption(refused.page).c_str(),
+               (m_step == Step::SaveReceived && !m_outPath.empty() ? m_outPath : m_savePath).c_str());
     m_console.Message(m_label, warning);
     m_result.warnings.push_back(warning);
     if (m_step == Step::SaveBackup) {
@@ -446,7 +459,19 @@ void PortSession::SaveAsRead(const OperationReport& refused) {
 
 void PortSession::ReceivedSaved() {
     if (m_options.command == CliCommand::Receive) {
-        m_result.outputPath = m_savePath;
+        std::ifstream saved(m_savePath, std::ios::binary);
+        std::ostringstream text;
+        text << saved.rdbuf();
+        errno = 0;
+        // The setting holds passwords and PINs: the output is the owner's only, as the program's files.
+        if (!saved || !OutputFile::Write(m_outPath, text.str(), FileAccess::kOwnerOnly)) {
+            const std::string failure =
+                Format(cli_texts::kCannotWrite(m_options.language), OutputFile::FullPath(m_outPath).c_str(),
+                       std::strerror(errno != 0 ? errno : EIO));
+            Fail(PortOutcome::FileError, failure);
+            return;
+        }
+        m_result.outputPath = m_outPath;
         Finish(PortOutcome::Ok);
         return;
     }
@@ -481,7 +506,16 @@ void PortSession::Compare() {
 // ---- The view's events ----
 
 void PortSession::OnBox(std::string_view text, int /*type*/) {
-    m_result.messages.emplace_back(text);
+    if (!HoldsTextsBack()) {
+        m_result.messages.emplace_back(text);
+    }
+}
+
+bool PortSession::HoldsTextsBack() const {
+    // Saves into the session's temporary folder are steps of this program's own: their texts name a
+    // file the operator never sees, and their success is not the output's. The session says itself
+    // what became of the operator's files.
+    return m_step == Step::SaveReceived || m_step == Step::SaveBackup || m_step == Step::SaveFileSide;
 }
 
 std::optional<std::string> PortSession::OpenPath() {
@@ -547,6 +581,15 @@ void PortSession::Finish(PortOutcome outcome) {
     }
     m_step = Step::Done;
     m_result.outcome = outcome;
+    if (m_context) {
+        if (const auto failure = m_context->TakeLogFailure()) {
+            const std::string warning =
+                Format(cli_texts::kAtLogNotWritten(m_options.language),
+                       OutputFile::FullPath(failure->path).c_str(), std::strerror(failure->error));
+            m_console.Message(m_label, warning);
+            m_result.warnings.push_back(warning);
+        }
+    }
     m_result.durationSeconds = static_cast<double>(m_clock.elapsed()) / 1000.0;
     if (m_mainWindow) {
         m_mainWindow->Shutdown();

@@ -88,6 +88,7 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
 
     // HeadlessMainWindowView::Listener
     void OnBox(std::string_view text, int type) override;
+    bool HoldsTextsBack() const override;
     void OnPageShown(int /*index*/) override {}
     void OnControlsEnabled(bool /*enabled*/) override {}
     void OnWaitHidden() override {}
@@ -145,6 +146,7 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     bool m_interrupted = false;
 
     std::string m_savePath;      // the answer to the next Save dialog
+    std::string m_outPath;       // receive: the output file, written once the Save is done
     std::string m_fileSidePath;  // verify, diff: the file as a Transmit of it would send it
     std::string m_receivedPath;  // verify, diff: the terminal's settings as Save writes them
     std::optional<QTemporaryDir> m_tempDir;

@@ -3,10 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "cli/CliTexts.h"
+#include "platform/OutputFile.h"
 
 namespace oxt {
 namespace {
@@ -81,11 +83,50 @@ std::string FirstFailure(const PortResult& r) {
     return r.failurePage + ": " + r.failure;
 }
 
+// A number, as a spreadsheet reads one: an optional minus, digits, and an optional fraction.
+bool IsNumber(std::string_view text) {
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return !whole.empty() && digits(whole) && digits(fraction) &&
+           (point == std::string_view::npos || !fraction.empty());
+}
+
+// A cell a spreadsheet would take for a formula: its first character starts one, unless the cell is a
+// plain negative number (a signal level).
+bool StartsFormula(const std::string& text) {
+    if (text.empty()) {
+        return false;
+    }
+    switch (text.front()) {
+        case '=':
+        case '+':
+        case '@':
+        case '\t':
+        case '\r':
+            return true;
+        case '-':
+            return !IsNumber(text);
+        default:
+            return false;
+    }
+}
+
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    // Text from a terminal or a port name must stay text: a leading quote inside the quoted cell keeps
+    // a spreadsheet from running it.
+    const bool formula = StartsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : text) {
         quoted += c;
         if (c == '"') {
@@ -143,11 +184,9 @@ std::string ResultReport::UnitsJson(const std::vector<PortResult>& results) {
 bool ResultReport::WriteReportFile(const std::string& path, const std::vector<PortResult>& results,
                                    std::string& error) {
     const std::string text = path.ends_with(".json") ? UnitsJson(results) : UnitsCsv(results);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        error = file.errorString().toStdString();
+    errno = 0;
+    if (!OutputFile::Write(path, text, FileAccess::kShared)) {
+        error = std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
     return true;

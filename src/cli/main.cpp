@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,10 +28,17 @@ void KeepMemoryPrivate() {
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
+// A file that would grow past the size limit is a write that fails (EFBIG), reported like a full disk,
+// not a signal that ends the run and leaves the terminal half written.
+void FileLimitAsError() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     KeepMemoryPrivate();
+    FileLimitAsError();
     qInstallMessageHandler(QuietDebug);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("RivaZozavaze");

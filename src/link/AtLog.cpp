@@ -90,7 +90,8 @@ std::string MaskSecrets(const std::string& command) {
     return masked + ending;
 }
 
-AtLog::AtLog(std::string folder, Clock clock) : m_folder(std::move(folder)), m_clock(std::move(clock)) {
+AtLog::AtLog(std::string folder, Clock clock, std::uintmax_t limit)
+    : m_folder(std::move(folder)), m_clock(std::move(clock)), m_limit(limit) {
     if (!m_clock) {
         m_clock = [] { return std::time(nullptr); };
     }
@@ -103,12 +104,25 @@ void AtLog::SetPortName(const std::string& portName) {
 
 std::string AtLog::FilePath() const {
     std::lock_guard lock(m_mutex);
+    return PathLocked();
+}
+
+std::string AtLog::PathLocked() const {
     std::string path = m_folder;
     if (!path.empty() && path.back() != '/') {
         path += '/';
     }
     path.append(FilePrefix(m_portName)).append(kFileSuffix);
     return path;
+}
+
+std::optional<AtLogFailure> AtLog::TakeFailure() {
+    std::lock_guard lock(m_mutex);
+    if (!m_failure || m_failureTold) {
+        return std::nullopt;
+    }
+    m_failureTold = true;
+    return m_failure;
 }
 
 void AtLog::LogTraffic(const std::string& text, bool received) {
@@ -131,41 +145,86 @@ void AtLog::LogNote(const std::string& text) {
     Append("", text);
 }
 
-void AtLog::Append(const char* tag, const std::string& text) const {
+void AtLog::Append(const char* tag, const std::string& text) {
     if (text.empty()) {
         return;
     }
     const std::string entry = FormatEntry(m_clock(), tag, text);
-    // O_APPEND with a single write keeps concurrent entries whole. A link planted at the log's name is
-    // not followed, and what is no regular file (a pipe, a device) is not written to.
-    int fd;
-    do {
-        fd = ::open(FilePath().c_str(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    // One entry at a time from this log, so that moving the full file aside never meets another entry.
+    std::lock_guard lock(m_mutex);
+    const std::string path = PathLocked();
+    errno = 0;
+    if (Write(path, entry)) {
+        // Written again: a later failure is news.
+        if (m_failureTold) {
+            m_failure.reset();
+            m_failureTold = false;
+        }
         return;
+    }
+    if (!m_failure) {
+        m_failure = AtLogFailure{path, errno != 0 ? errno : EIO};
+    }
+}
+
+bool AtLog::Write(const std::string& path, const std::string& entry) {
+    // A link planted at the log's name is not followed, and what is no regular file (a pipe, a device)
+    // is not written to.
+    auto open = [&path] {
+        int fd;
+        do {
+            fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int fd = open();
+    if (fd < 0) {
+        return false;
     }
     // The log may carry what the terminal answers about passwords, so only its owner may read it,
     // an older log too; one whose mode cannot be changed (another user's) is not written to.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, info.st_mode & S_IRWXU) != 0)) {
+        const int error = errno != 0 ? errno : EPERM;
         ::close(fd);
-        return;
+        errno = error;
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > 0 && size + entry.size() > m_limit) {
+        // The full file becomes the older half; the entry starts a new one.
+        ::close(fd);
+        const std::string older = path + std::string(kOlderSuffix);
+        if (::rename(path.c_str(), older.c_str()) != 0) {
+            return false;
+        }
+        fd = open();
+        if (fd < 0) {
+            return false;
+        }
     }
     std::size_t done = 0;
+    bool ok = true;
     while (done < entry.size()) {
         const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            ok = false;
             break;
         }
         done += static_cast<std::size_t>(n);
     }
+    const int error = errno;
     ::close(fd);
+    errno = error;
+    return ok;
 }
 
 }  // namespace oxt

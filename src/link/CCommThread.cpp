@@ -205,6 +205,8 @@ bool CCommThread::BuildPasswordChange(std::string_view current, std::string_view
 // --- Sending, ending, notifying.
 
 void CCommThread::Send() {
+    // Lines already here when the command leaves answered something before it.
+    m_linesBeforeSend = m_context.LinesNumbered();
     // The log masks the values of password and PIN writes.
     m_context.LogTraffic(Command(), false);
     m_context.Commands().WriteAsync(std::string(m_sendBuffer.data(), m_sendLength));
@@ -247,7 +249,7 @@ void CCommThread::OnMessage(Message& m) {
             OnInterruptTask();
             break;
         case WM_COMM_RECV_NOTIFY:
-            OnRecv(m.Get<std::string>());
+            OnRecv(m.Get<std::string>(), static_cast<uint64_t>(m.lParam));
             break;
         default:
             break;
@@ -306,7 +308,7 @@ bool CCommThread::IsSecretRead() const {
            MasksReadAnswer(TextToInt(m_currentId));
 }
 
-void CCommThread::OnRecv(const std::string* line) {
+void CCommThread::OnRecv(const std::string* line, uint64_t lineNumber) {
     if (line != nullptr) {
         if (IsSecretRead() && StartsNoCase(*line, kRparAnswer)) {
             const std::size_t colon = line->find(':');
@@ -328,6 +330,12 @@ void CCommThread::OnRecv(const std::string* line) {
         if (line != nullptr && !IsError(*line)) {
             NotifyMain(WM_TASK_END_NOTIFY);
         }
+        return;
+    }
+    if (line != nullptr && lineNumber != 0 && lineNumber <= m_linesBeforeSend) {
+        // It came before the command now waiting went out (a second final line to the command before,
+        // or a stray one): taking it would answer that command in the terminal's place.
+        m_context.LogNote("line dropped: it came before the command waiting for an answer");
         return;
     }
     // The terminal gets its quiet time after the line that ends an answer, before the next command
@@ -390,14 +398,16 @@ void CCommThread::ReadStepRun(const std::string* line, Answer answer) {
         case kReadIds:
             // A final OK without the value line in front of it (lost, garbled, or an "OK" that
             // belongs to no command) is no answer: taking it would record nothing for this id and
-            // give this id's value to the next one.
-            if (answer == Answer::Error || (answer == Answer::Ok && !m_valueRead)) {
+            // give this id's value to the next one. Two value lines leave no telling which one the
+            // terminal holds.
+            if (answer == Answer::Error || (answer == Answer::Ok && m_valueLines != 1)) {
                 FailRead(ReadFailure::Parameter, TextToInt(m_currentId));
             } else if (answer == Answer::Ok) {
                 SendNextReadId(false);
             } else if (line != nullptr && StartsNoCase(*line, kRparAnswer)) {
-                RecordParameterAnswer(m_file, TextToInt(m_currentId), ValueAfterColon(*line));
-                m_valueRead = true;
+                if (++m_valueLines == 1) {
+                    RecordParameterAnswer(m_file, TextToInt(m_currentId), ValueAfterColon(*line));
+                }
             }
             return;
         case kReadQueries: {
@@ -440,7 +450,7 @@ void CCommThread::SendNextReadId(bool first) {
             continue;
         }
         m_currentId = entry;
-        m_valueRead = false;
+        m_valueLines = 0;
         if (!SendBuilt(BuildParaRead(entry))) {
             FailRead(ReadFailure::Parameter, TextToInt(m_currentId));
             return;

@@ -82,7 +82,8 @@ class CCommThread final : public MessageTarget {
     void OnResetTask();
     // A write stops after the item in progress and goes on to the closing commands.
     void OnInterruptTask();
-    void OnRecv(const std::string* line);
+    // lineNumber: the number LinkContext gave the line on arrival, 0 for a line that has none.
+    void OnRecv(const std::string* line, uint64_t lineNumber);
 
     void ReadStepRun(const std::string* line, Answer answer);
     void WriteStepRun(const std::string* line, Answer answer);
@@ -131,6 +132,9 @@ class CCommThread final : public MessageTarget {
     // Set by a start and cleared by the kick that follows it: a line queued in between arrived
     // before the task sent anything and so cannot answer it.
     bool m_awaitingKick = false;
+    // The number of the last line that had arrived when the last command went out: a line up to it
+    // cannot answer that command, or any later one.
+    uint64_t m_linesBeforeSend = 0;
 
     ManualResetEvent m_comDelayEvent{false};
 
@@ -139,7 +143,7 @@ class CCommThread final : public MessageTarget {
     std::size_t m_readCount = 0;
     std::size_t m_readSkipped = 0;
     std::string m_currentId;
-    bool m_valueRead = false;  // the current id's "+RPAR" line has come
+    int m_valueLines = 0;  // the current id's "+RPAR" lines so far
     std::string m_readMode;
     std::size_t m_queryIndex = 0;
     std::size_t m_queryCount = 0;

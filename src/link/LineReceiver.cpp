@@ -54,7 +54,8 @@ void LineReceiver::Reset() {
 
 LineReceiver::LineHandler LineReceiver::ToCommThread(LinkContext& context) {
     return [&context](std::string line) {
-        context.PostToComm(Message::With(WM_COMM_RECV_NOTIFY, std::move(line)));
+        const auto number = static_cast<intptr_t>(context.NumberLine());
+        context.PostToComm(Message::With(WM_COMM_RECV_NOTIFY, std::move(line), 0, number));
     };
 }
 

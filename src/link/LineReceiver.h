@@ -33,7 +33,8 @@ class LineReceiver {
     // Forgets a partial line (for a port opened afresh).
     void Reset();
 
-    // A line handler that posts each line to the link's CCommThread as WM_COMM_RECV_NOTIFY.
+    // A line handler that posts each line to the link's CCommThread as WM_COMM_RECV_NOTIFY, with the
+    // line's number in arrival order as lParam.
     static LineHandler ToCommThread(LinkContext& context);
 
   private:

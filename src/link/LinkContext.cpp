@@ -16,6 +16,12 @@
 namespace oxt {
 namespace {
 
+#ifdef OXT_INSTALLED
+constexpr bool kLogWithProgramFiles = true;
+#else
+constexpr bool kLogWithProgramFiles = false;
+#endif
+
 // The engine's view of the real channel.
 class SerialCommandPort final : public CommandPort {
   public:
@@ -61,9 +67,17 @@ LinkContext::~LinkContext() {
 
 void LinkContext::SetProgramFolder(std::string folder) {
     m_programFolder = WithSlash(std::move(folder));
+    // An installed program keeps the log with its other per-user files, never in whatever folder it
+    // was started from; a run from a build folder keeps it in the current folder, where its developer
+    // looks. A folder chosen for the log stays chosen.
+    if (kLogWithProgramFiles && !m_logFolderChosen) {
+        m_logFolder = m_programFolder;
+        m_log = std::make_unique<AtLog>(m_logFolder);
+    }
 }
 
 void LinkContext::SetLogFolder(std::string folder) {
+    m_logFolderChosen = true;
     m_logFolder = WithSlash(std::move(folder));
     m_log = std::make_unique<AtLog>(m_logFolder);
 }
@@ -93,6 +107,10 @@ void LinkContext::LogTraffic(std::string_view text, bool received) {
 void LinkContext::LogNote(std::string_view text) {
     m_log->SetPortName(m_portName);
     m_log->LogNote(std::string(text));
+}
+
+std::optional<AtLogFailure> LinkContext::TakeLogFailure() {
+    return m_log->TakeFailure();
 }
 
 void LinkContext::NotifyMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) {

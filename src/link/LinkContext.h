@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "link/AtLog.h"
 #include "link/ReadLists.h"
 #include "platform/LocalText.h"
 #include "platform/Message.h"
@@ -15,7 +17,6 @@
 
 namespace oxt {
 
-class AtLog;
 class CCommThread;
 class CSendDataFIFO;
 class CommandPort;
@@ -76,6 +77,8 @@ class LinkContext {
     // The AT traffic log of the current port.
     void LogTraffic(std::string_view text, bool received);
     void LogNote(std::string_view text);
+    // The first entry of the log that could not be written, once (to be told to the operator).
+    std::optional<AtLogFailure> TakeLogFailure();
 
     // --- The window that receives the link's notifications (the main window, or a test's stand-in).
     MessageTarget* MainWindow() const { return m_mainWindow.load(); }
@@ -97,6 +100,10 @@ class LinkContext {
     CSendDataFIFO* FifoThread() { return m_fifoThread.get(); }
     // Posts to the workers (dropped when they are not started).
     void PostToComm(Message m);
+    // Every received line is numbered as it is handed to CCommThread (from 1, in arrival order), so
+    // that the engine can tell a line that came before its last command from an answer to it.
+    uint64_t NumberLine() { return m_linesNumbered.fetch_add(1) + 1; }
+    uint64_t LinesNumbered() const { return m_linesNumbered.load(); }
     void PostToFifo(Message m);
     // Tests that run CCommThread alone put a recorder where the request queue would be.
     void SetFifoTarget(MessageTarget* target) { m_fifoOverride = target; }
@@ -143,6 +150,7 @@ class LinkContext {
     int m_osFamily = kOsFamilyNt;
 
     std::unique_ptr<AtLog> m_log;
+    bool m_logFolderChosen = false;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<CommandPort> m_portCommands;
     CommandPort* m_commandOverride = nullptr;
@@ -164,6 +172,7 @@ class LinkContext {
 
     mutable std::mutex m_lastCommandMutex;
     std::string m_lastCommand;
+    std::atomic<uint64_t> m_linesNumbered{0};
     std::atomic<bool> m_pendingWrite{false};
 };
 

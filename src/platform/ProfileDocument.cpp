@@ -50,20 +50,6 @@ bool HasLineEnd(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Lines as Parse splits them: CR LF, LF and CR each end one; a last line without an end counts too.
 std::size_t LineCount(std::string_view text) {
     std::size_t lines = 0;
@@ -223,20 +209,7 @@ bool ProfileDocument::Save(const std::string& path, SaveSync sync) const {
         errno = S_ISDIR(existing.st_mode) ? EISDIR : kNotRegularFileError;
         return false;
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // creates the file with mode 0600
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = WriteAll(fd, ToText()) && (sync == SaveSync::kNoFlush || ::fsync(fd) == 0);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-    }
-    return ok;
+    return OutputFile::Write(path, ToText(), FileAccess::kOwnerOnly, sync);
 }
 
 std::string ProfileDocument::GetString(std::string_view section, std::string_view key,

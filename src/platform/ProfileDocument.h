@@ -7,14 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/OutputFile.h"
+
 namespace oxt {
 
 // Section and key names compare without case (ASCII letters).
 bool SameProfileName(std::string_view a, std::string_view b);
-
-// Whether a save waits until the new content is on the disk before it replaces the old file: files the
-// operator keeps are flushed; the working parameter file, rebuilt for every write task, need not be.
-enum class SaveSync { kFlush, kNoFlush };
 
 // A private-profile (INI) file held in memory: parsed once, queried and changed in memory, saved once.
 //
@@ -49,8 +47,8 @@ class ProfileDocument {
     void Parse(std::string_view text);
     // The file text, every line ended by CR LF.
     std::string ToText() const;
-    // Writes the file through a temporary file in the same folder, created readable and writable by
-    // the owner only, and renames it into place, so a failed save leaves the previous file whole.
+    // Writes the file through OutputFile, readable and writable by the owner only, so a failed save
+    // leaves the previous file whole.
     // A symbolic link at the name is replaced, never followed; a folder (EISDIR), a pipe or a device
     // (kNotRegularFileError) there is refused.
     bool Save(const std::string& path, SaveSync sync = SaveSync::kFlush) const;

@@ -112,6 +112,8 @@ Faults (N counts the non-empty command lines received, from 1):
   --unsolicited N:TEXT     send the line TEXT before the final result of the answer to command N
                            ("*" for N: every answer), e.g. "*:RDY", "3:+CPIN: READY",
                            '2:+CMTI: "SM",1' (repeatable)
+  --after-final N:TEXT     send the line TEXT after the final result of the answer to command N,
+                           as a spare "OK" or "ERROR" that answers nothing ("*" for N: every answer)
   --overlong N[:LENGTH]    send a line of LENGTH (default 4096) 'X' characters before answer N
   --noise N[:COUNT]        answer command N with COUNT (default 64) random bytes instead of its
                            answer, as a line at the wrong baud rate looks (fixed seed per N)
@@ -269,6 +271,19 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
                  return false;
              }
              faults.unsolicited.emplace_back(static_cast<int>(*command), v.substr(colon + 1));
+             return true;
+         })},
+        {"--after-final", Handler([&](const std::string& v) {
+             auto colon = v.find(':');
+             if (colon == std::string::npos || colon + 1 >= v.size()) {
+                 return false;
+             }
+             std::string at = v.substr(0, colon);
+             auto command = at == "*" ? std::optional<long long>(0) : ToNumber(at, 1, 1000000000);
+             if (!command) {
+                 return false;
+             }
+             faults.trailing.emplace_back(static_cast<int>(*command), v.substr(colon + 1));
              return true;
          })},
         {"--overlong", commandAndNumber(4096, 1, 1000000, faults.overlong)},

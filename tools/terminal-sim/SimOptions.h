@@ -36,6 +36,7 @@ struct FaultOptions {
     std::vector<LineFault> drops;
     std::vector<LineFault> garbles;
     std::vector<std::pair<int, std::string>> unsolicited;  // command number (0: every command), line
+    std::vector<std::pair<int, std::string>> trailing;     // the same, sent after the final result
     std::vector<std::pair<int, int>> overlong;             // command number, length
     std::vector<std::pair<int, int>> noise;                // command number, byte count
     std::vector<std::pair<int, int>> late;                 // command number, milliseconds

@@ -150,6 +150,11 @@ TerminalSession::Response TerminalSession::Handle(std::string_view command, bool
             kept.insert(kept.empty() ? kept.end() : kept.end() - 1, text);
         }
     }
+    for (const auto& [at, text] : m_faults.trailing) {
+        if (at == 0 || at == number) {
+            kept.push_back(text);
+        }
+    }
     for (const auto& [at, length] : m_faults.overlong) {
         if (at == number) {
             kept.insert(kept.begin(), std::string(static_cast<size_t>(length), 'X'));

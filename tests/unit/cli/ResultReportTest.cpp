@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "cli/CsvTable.h"
 #include "cli/HeadlessLoginView.h"
 #include "cli/ResultReport.h"
 
@@ -157,6 +158,53 @@ TEST(HeadlessLoginView, PicksExactlyTheNamedPortAndBaudRate) {
     EXPECT_EQ(view.LanguageSelection(), 2);
     view.SetPortList({"ttyUSB10"}, 0);
     EXPECT_EQ(view.PortSelection(), -1) << "no entry is the named port: none is chosen";
+}
+
+}  // namespace
+}  // namespace oxt
+
+namespace oxt {
+namespace {
+
+// The data row of a one-unit CSV report, parsed back as a spreadsheet's import would split it.
+std::vector<std::string> CsvRow(const PortResult& r) {
+    const CsvTable table = CsvTable::Parse(ResultReport::UnitsCsv({r}));
+    EXPECT_EQ(table.fault, CsvTable::Fault::None);
+    EXPECT_EQ(table.records.size(), 2u);
+    return table.records.size() == 2 ? table.records[1] : std::vector<std::string>();
+}
+
+TEST(UnitsCsv, CellsFromOutsideNeverStartAFormula) {
+    struct Case {
+        std::string text;
+        std::string cell;  // as the CSV holds it, unquoted
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+1+2", "'+1+2"},
+        {"-1+2", "'-1+2"},
+        {"-cmd", "'-cmd"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tB02", "'\tB02"},
+        {"\rB02", "'\rB02"},
+        {"-73", "-73"},
+        {"-7.5", "-7.5"},
+        {"B02.13.07", "B02.13.07"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PortResult r = Result(c.text, PortOutcome::Refused);
+        r.firmware = c.text;
+        r.failure = c.text;
+        r.signal = c.text;
+        const std::vector<std::string> row = CsvRow(r);
+        ASSERT_EQ(row.size(), 9u);
+        for (int column : {0, 1, 2, 6}) {  // port, firmware, signal, first failure
+            EXPECT_EQ(row[column], c.cell) << "column " << column;
+        }
+    }
 }
 
 }  // namespace

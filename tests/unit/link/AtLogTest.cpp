@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,64 @@ TEST_F(AtLogFile, EntriesFromTwoThreadsStayWholeLines) {
         pos = end + 2;
     }
     EXPECT_EQ(lines, 2 * kEntries);
+}
+
+TEST_F(AtLogFile, ASoakOfManyEntriesKeepsTheNewestWithinTheBound) {
+    // 4 KiB instead of 8 MiB: the same rotation after a few dozen entries instead of a hundred thousand.
+    constexpr std::uintmax_t kLimit = 4096;
+    constexpr int kEntries = 5000;
+    AtLog bounded(
+        dir.string(), [this] { return now; }, kLimit);
+    bounded.SetPortName("COM3");
+    for (int i = 0; i < kEntries; ++i) {
+        bounded.LogTraffic("AT+RPAR=" + std::to_string(i) + "\r", false);
+        ASSERT_LE(fs::file_size(dir / "COM3AtLog.txt"), kLimit) << "after entry " << i;
+    }
+    const std::string current = Contents();
+    const std::string older = Contents("COM3AtLog.txt.1");
+    EXPECT_LE(older.size(), kLimit);
+    // The newest entry ends the current file and the older half ends where the current one begins.
+    const std::string last = "Send: AT+RPAR=" + std::to_string(kEntries - 1) + "\r\n";
+    EXPECT_TRUE(current.ends_with(last)) << current.substr(current.size() - 60);
+    const std::regex number(R"(AT\+RPAR=(\d+)\r\n)");
+    auto numbers = [&](const std::string& text) {
+        std::vector<int> found;
+        for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
+            found.push_back(std::stoi((*it)[1]));
+        }
+        return found;
+    };
+    const std::vector<int> a = numbers(older);
+    const std::vector<int> b = numbers(current);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a.back() + 1, b.front()) << "no entry lost between the two halves";
+    // Whole entries only, and together at least one limit's worth of the newest.
+    EXPECT_GE(older.size() + current.size(), kLimit);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "two files only";
+    EXPECT_FALSE(bounded.TakeFailure().has_value());
+}
+
+TEST_F(AtLogFile, ALogThatCannotBeWrittenIsToldOnceWithItsPathAndReason) {
+    // A folder in the log's place: every entry fails the same way.
+    fs::create_directory(dir / "COM3AtLog.txt");
+    log->LogNote("first");
+    log->LogNote("second");
+    const auto failure = log->TakeFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->path, (dir / "COM3AtLog.txt").string());
+    EXPECT_EQ(failure->error, EISDIR);
+    log->LogNote("third");
+    EXPECT_FALSE(log->TakeFailure().has_value()) << "told once";
+
+    // Written again, a later failure is told again.
+    fs::remove(dir / "COM3AtLog.txt");
+    log->LogNote("fourth");
+    EXPECT_FALSE(log->TakeFailure().has_value());
+    fs::remove(dir / "COM3AtLog.txt");
+    fs::create_directory(dir / "COM3AtLog.txt");
+    log->LogNote("fifth");
+    EXPECT_TRUE(log->TakeFailure().has_value());
 }
 
 struct MaskCase {
