@@ -730,9 +730,9 @@ TEST_F(FaultMatrix, ATerminalKilledWhileTheEnginePacesEndsTheReceiveAtOnce) {
     EXPECT_FALSE(window->ControlsLocked());
 }
 
-// A final "OK" that answers no command comes after the fifth read's answer: the sixth read takes it,
-// finds no value in front of it and ends the Receive naming its parameter; no value moves to another id.
-TEST_F(FaultMatrix, AStrayFinalOkEndsTheReceiveNamingTheParameterAndShiftsNoValue) {
+// A final "OK" that answers no command comes right after the fifth read's own: it arrives before the
+// sixth read goes out, so it is dropped, and every value reaches its own id.
+TEST_F(FaultMatrix, AStrayFinalOkIsDroppedAndShiftsNoValue) {
     std::vector<std::string> args = test::PopulatedTerminalArgs();
     std::map<int, std::string> terminal = sim::TerminalState::Defaults().params;
     for (size_t i = 1; i < args.size(); i += 2) {
@@ -744,14 +744,13 @@ TEST_F(FaultMatrix, AStrayFinalOkEndsTheReceiveNamingTheParameterAndShiftsNoValu
     ASSERT_TRUE(sim.Started());
     OpenWindow(sim.PtyPath());
     ASSERT_TRUE(RunMainOp(Op::Receive));
-    EXPECT_FALSE(MainOpCompleted(Op::Receive));
+    EXPECT_TRUE(MainOpCompleted(Op::Receive)) << (view.boxes.empty() ? "" : view.LastBox());
     const std::vector<int> read = ReadIds(sim.Commands());
-    ASSERT_EQ(read.size(), 6u) << "the Receive ends at the read that took the stray OK";
-    ASSERT_EQ(view.boxes.size(), 1u);
-    EXPECT_TRUE(std::regex_match(view.boxes.front().text, std::regex("Error:Fail to read .+!")))
-        << view.boxes.front().text;
-    for (size_t i = 0; i + 1 < read.size(); ++i) {
-        EXPECT_EQ(window->Store().Get(read[i]), terminal.at(read[i])) << "parameter " << read[i];
+    ASSERT_GT(read.size(), 6u);
+    for (const int id : read) {
+        const std::string& expected = terminal.at(id);
+        // The terminal's word for an empty value is read as nothing.
+        EXPECT_EQ(window->Store().Get(id), expected == "EMPTY" ? "" : expected) << "parameter " << id;
     }
 }
 
