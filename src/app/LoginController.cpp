@@ -49,6 +49,7 @@ void LoginController::OnLanguageChanged(int index) {
 
 void LoginController::OnOk() {
     m_portLost = false;
+    m_closingAccess = false;
     const int port = m_view.PortSelection();
     const std::string typedPort = login::TypedPortName(m_view.TypedPort());
     const int baud = m_view.BaudSelection();
@@ -114,6 +115,7 @@ void LoginController::OnOk() {
 }
 
 void LoginController::OnCancel() {
+    m_closingAccess = false;
     m_timer.stop();
     StopWaiting();
 }
@@ -122,6 +124,7 @@ bool LoginController::Interrupt() {
     if (!m_timer.isActive()) {
         return false;
     }
+    m_closingAccess = false;
     m_timer.stop();
     StopWaiting();
     End(Outcome::Interrupted, texts::kInterrupted(m_context.Language()));
@@ -137,6 +140,10 @@ void LoginController::OnLine(const std::string& line) {
         return;  // unsolicited lines ("+CPIN: READY", "RDY") and lines after the verdict
     }
     const int language = m_context.Language();
+    if (m_closingAccess) {
+        LoggedInNow();  // OK or ERROR: the password stands proved either way
+        return;
+    }
     if (login::IsRefusal(line)) {
         m_loggedIn = false;
         m_timer.stop();
@@ -145,6 +152,21 @@ void LoginController::OnLine(const std::string& line) {
         End(Outcome::TerminalRefused, texts::kLoginPasswordInvalid(language));
         return;
     }
+    // The check opened write access; it is closed at once, so that only a Transmit opens it again.
+    m_closingAccess = true;
+    m_timer.stop();
+    m_timer.start(static_cast<int>(m_context.Timings().loginTimer.count()));
+    // After the command gap, as every command follows an answer, and never from inside the handling of
+    // that answer: the password's write still waits there for the line to drain.
+    QTimer::singleShot(m_context.Timings().commandGap, this, [this] {
+        if (m_closingAccess && m_portOpen) {
+            m_context.Port().WriteAsync(login::QuitWriteModeCommand());
+        }
+    });
+}
+
+void LoginController::LoggedInNow() {
+    m_closingAccess = false;
     m_loggedIn = true;
     m_view.CloseWithOk();
     m_timer.stop();
@@ -171,6 +193,10 @@ void LoginController::OnLineDown() {
     if (!m_timer.isActive()) {
         return;  // the verdict is in; the port is being closed anyway
     }
+    if (m_closingAccess) {
+        LoggedInNow();  // proved before the port went; what comes next finds it gone
+        return;
+    }
     m_timer.stop();
     StopWaiting();
     m_portLost = true;
@@ -180,6 +206,10 @@ void LoginController::OnLineDown() {
 }
 
 void LoginController::OnTimer() {
+    if (m_closingAccess) {
+        LoggedInNow();
+        return;
+    }
     m_timer.stop();
     StopWaiting();
     ShowError(texts::kLoginTimeout(m_context.Language()));

@@ -64,6 +64,8 @@ class LoginController final : public MessageTarget {
     // The one report of this press of OK.
     void End(Outcome outcome, std::string_view text);
     void StopWaiting();
+    // The password was proved (and write access closed again, or given up on): the login is done.
+    void LoggedInNow();
 
     LinkContext& m_context;
     LoginView& m_view;
@@ -79,6 +81,8 @@ class LoginController final : public MessageTarget {
     bool m_loggedIn = false;
     bool m_portOpen = false;  // opened by this dialog and not yet closed
     bool m_portLost = false;
+    // The password was proved and quit write mode is out: whatever it gets, the login is done.
+    bool m_closingAccess = false;
 
     QTimer m_timer;  // timer 15
     LineReceiver m_receiver;

@@ -115,6 +115,10 @@ std::string PasswordCommand(std::string_view password) {
     return command;
 }
 
+std::string QuitWriteModeCommand() {
+    return "AT+WPAR=9995\r";
+}
+
 bool IsRefusal(std::string_view line) {
     return EqualNoCase(line, "ERROR") || StartsWithNoCase(line, "+CME ERROR:");
 }

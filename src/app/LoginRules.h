@@ -43,6 +43,10 @@ LoginCaptions CaptionsFor(int language);
 // included in what is sent (17 bytes plus the password).
 std::string PasswordCommand(std::string_view password);
 
+// Quit write mode, sent once the password has been proved: the check opens write access, and a login
+// followed only by reads must not leave the terminal taking writes without a password.
+std::string QuitWriteModeCommand();
+
 // Whether a line is the terminal's final answer, and whether that answer refuses.
 bool IsFinalAnswer(std::string_view line);
 bool IsRefusal(std::string_view line);

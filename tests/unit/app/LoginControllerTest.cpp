@@ -143,6 +143,16 @@ TEST_F(LoginControllerTest, AcceptedPasswordEndsTheDialogAndClosesThePort) {
     EXPECT_TRUE(login->Waiting());
 
     pty.WritePeer("\r\n+CPIN: READY\r\nOK\r\n");
+    // The check opened write access: it is closed at once, and its answer, even a refusal, changes
+    // nothing.
+    std::string quit;
+    ASSERT_TRUE(test::ProcessEventsUntil([&] {
+        quit += pty.ReadPeer(13 - quit.size(), 10ms);
+        return quit.size() >= 13;
+    }));
+    EXPECT_EQ(quit, "AT+WPAR=9995\r");
+    EXPECT_FALSE(view.closedWithOk);
+    pty.WritePeer("\r\nERROR\r\n");
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return view.closedWithOk; }));
     EXPECT_TRUE(login->LoggedIn());
     EXPECT_FALSE(login->Waiting());
