@@ -26,6 +26,7 @@ void CompareOperation::Start() {
     }
     // Verify: the store is what the Transmit wrote.
     ExportParameters(Store(), m_pagesSide);
+    m_pagesUnshown = Store().UnshownIds();
     std::string failure;
     if (!window.OpenPortFor(texts::kReceiveCantOpenPort, failure)) {
         Runner().Record(Outcome::PortUnavailable, failure);
@@ -71,8 +72,10 @@ void CompareOperation::End(ReadTask::End end) {
         return;
     }
     const int language = Language();
+    std::vector<int> terminalUnshown;
+    const ProfileDocument terminalSide = window.ThroughScratchPages(terminal, &terminalUnshown);
     const std::vector<ParameterDifference> differences =
-        ParameterDiff::Compare(window.ThroughScratchPages(terminal), m_pagesSide, language);
+        ParameterDiff::Compare(terminalSide, m_pagesSide, language, terminalUnshown, m_pagesUnshown);
     if (m_purpose == Purpose::Verify) {
         if (differences.empty()) {
             const std::string passed(texts::kVerifyPassed(language));
@@ -103,6 +106,7 @@ void CompareOperation::End(ReadTask::End end) {
         case CompareChoice::TakeTerminal:
             window.m_store = terminal;
             window.m_store.loaded = true;
+            CarryAsTheyAre(window.m_store);
             window.ReloadPages();
             window.UpdateStatusLine();
             break;

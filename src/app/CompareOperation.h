@@ -1,6 +1,8 @@
 #pragma once
 
+#include <vector>
 #include "app/ReadOperation.h"
+
 #include "platform/ProfileDocument.h"
 
 namespace oxt {
@@ -23,7 +25,8 @@ class CompareOperation final : public WindowOperation {
 
     Purpose m_purpose;
     ReadTask m_task;
-    ProfileDocument m_pagesSide;  // what the pages held when the read began
+    ProfileDocument m_pagesSide;      // what the pages held when the read began
+    std::vector<int> m_pagesUnshown;  // its values no page can show
 };
 
 }  // namespace oxt

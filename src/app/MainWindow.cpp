@@ -195,7 +195,19 @@ void MainWindow::ReloadPages(bool onlyFirst) {
     for (PageBase* page : m_pages) {
         page->LoadFromStore();
     }
+    NoteWhatThePagesMake();
     m_editsClean = m_edits;
+}
+
+void MainWindow::NoteWhatThePagesMake() {
+    if (m_store.carried.empty()) {
+        return;
+    }
+    // The pages save into a copy's place; the store keeps what the setting brought.
+    ValueStore held = m_store;
+    SaveNotingWhatThePagesMake(m_pages, m_store);
+    held.carried = std::move(m_store.carried);
+    m_store = std::move(held);
 }
 
 void MainWindow::TakeWhatTheTerminalTold(const ValueStore& store) {
@@ -208,11 +220,15 @@ void MainWindow::TakeWhatTheTerminalTold(const ValueStore& store) {
     }
 }
 
-ProfileDocument MainWindow::ThroughScratchPages(const ValueStore& store) {
+ProfileDocument MainWindow::ThroughScratchPages(const ValueStore& store, std::vector<int>* unshown) {
     if (!m_scratchPages) {
         m_scratchPages = std::make_unique<ScratchPages>(Language());
     }
-    return m_scratchPages->Through(store);
+    ProfileDocument setting = m_scratchPages->Through(store);
+    if (unshown != nullptr) {
+        *unshown = m_scratchPages->Unshown();
+    }
+    return setting;
 }
 
 void MainWindow::OnPageEdited() {

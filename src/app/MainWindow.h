@@ -154,6 +154,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     void SaveAllPages();
     // The pages from the store: all of them, or only the first (a single page's refresh).
     void ReloadPages(bool onlyFirst = false);
+    // What the pages make of each value the setting carried, taken before anyone edits them, so that a
+    // value no page can show is saved and sent as it came.
+    void NoteWhatThePagesMake();
     // The store and the pages after a read or a file that replaced what they held.
     void TakeWhatTheTerminalTold(const ValueStore& store);
     // True when nothing would be lost, or the operator agreed to discard the unsaved edits.
@@ -169,8 +172,9 @@ class MainWindow final : public MessageTarget, public PageHost {
     // WM_SHOW_PAGE_NOTIFY to itself, the page remembered for the report at once.
     void BringUpPage(int dialogId);
     // The terminal's setting as the pages would show and save it, through pages of its own: the
-    // window's pages and their controls are never touched.
-    ProfileDocument ThroughScratchPages(const ValueStore& store);
+    // window's pages and their controls are never touched. unshown, when given, receives the ids whose
+    // value no page can show (kept as the store holds them).
+    ProfileDocument ThroughScratchPages(const ValueStore& store, std::vector<int>* unshown = nullptr);
     // A page's immediate command, begun by the page (the runner refuses it while anything runs).
     bool StartPageCommand(Operation operation);
     void OnFramingFault(LineFramer::Fault fault);

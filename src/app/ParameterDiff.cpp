@@ -1,5 +1,6 @@
 #include "app/ParameterDiff.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -65,8 +66,13 @@ void Name(ParameterDifference& d, int language) {
     }
 }
 
+bool Lists(const std::vector<int>& ids, const std::string& key) {
+    return std::find(ids.begin(), ids.end(), TextToInt(key)) != ids.end();
+}
+
 void CompareSection(std::string_view section, const ProfileDocument& terminal, const ProfileDocument& file,
-                    int language, std::vector<ParameterDifference>& out) {
+                    int language, const std::vector<int>& terminalUnshown,
+                    const std::vector<int>& fileUnshown, std::vector<ParameterDifference>& out) {
     std::vector<std::string> fileKeys;
     std::vector<std::string> terminalKeys;
     file.GetKeys(section, fileKeys);
@@ -100,8 +106,13 @@ void CompareSection(std::string_view section, const ProfileDocument& terminal, c
         d.inTerminal = has(terminalKeys, key);
         d.fileValue = file.GetString(section, key);
         d.terminalValue = terminal.GetString(section, key);
-        if (d.inFile == d.inTerminal && d.fileValue == d.terminalValue) {
+        // Nothing and an empty value both leave the item empty.
+        if (d.fileValue == d.terminalValue && (d.inFile == d.inTerminal || d.fileValue.empty())) {
             continue;
+        }
+        if (section == kParaSection) {
+            d.terminalUnshown = d.inTerminal && Lists(terminalUnshown, key);
+            d.fileUnshown = d.inFile && Lists(fileUnshown, key);
         }
         if (section == kParaSection && IsSecret(key)) {
             d.fileValue = d.inFile ? std::string(kMasked) : std::string();
@@ -112,17 +123,22 @@ void CompareSection(std::string_view section, const ProfileDocument& terminal, c
     }
 }
 
-std::string Shown(bool present, const std::string& value, int language) {
-    return present ? "\"" + value + "\"" : std::string(diff_texts::kAbsent(language));
+std::string Shown(bool present, const std::string& value, bool unshown, int language) {
+    if (!present) {
+        return std::string(diff_texts::kAbsent(language));
+    }
+    return unshown ? Format(diff_texts::kUnshown(language), value.c_str()) : "\"" + value + "\"";
 }
 
 }  // namespace
 
 std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& terminal,
-                                                        const ProfileDocument& file, int language) {
+                                                        const ProfileDocument& file, int language,
+                                                        const std::vector<int>& terminalUnshown,
+                                                        const std::vector<int>& fileUnshown) {
     std::vector<ParameterDifference> out;
-    CompareSection(kParaSection, terminal, file, language, out);
-    CompareSection(kAtSection, terminal, file, language, out);
+    CompareSection(kParaSection, terminal, file, language, terminalUnshown, fileUnshown, out);
+    CompareSection(kAtSection, terminal, file, language, {}, {}, out);
     return out;
 }
 
@@ -137,9 +153,26 @@ std::string ParameterDiff::PageOf(const std::string& section, const std::string&
 std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
     std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
     text += ": " + std::string(diff_texts::kTerminal(language)) + " " +
-            Shown(d.inTerminal, d.terminalValue, language);
-    text += ", " + std::string(diff_texts::kFile(language)) + " " + Shown(d.inFile, d.fileValue, language);
+            Shown(d.inTerminal, d.terminalValue, d.terminalUnshown, language);
+    text += ", " + std::string(diff_texts::kFile(language)) + " " +
+            Shown(d.inFile, d.fileValue, d.fileUnshown, language);
     return text;
+}
+
+std::string ParameterDiff::UnshownWarning(const ValueStore& store, const std::vector<int>& ids,
+                                          int language) {
+    std::string items;
+    for (const int id : ids) {
+        ParameterDifference d;
+        d.section = std::string(kParaSection);
+        d.key = std::to_string(id);
+        Name(d, language);
+        const auto carried = store.carried.find(id);
+        const std::string& value = carried != store.carried.end() ? carried->second.asCarried : store.Get(id);
+        items += (items.empty() ? "" : "; ") + (d.page.empty() ? d.item : d.page + " / " + d.item) + " \"" +
+                 value + "\"";
+    }
+    return items.empty() ? std::string() : Format(diff_texts::kUnshownReceived(language), items.c_str());
 }
 
 }  // namespace oxt

@@ -8,6 +8,7 @@
 
 #include "app/MainWindow.h"
 #include "app/OperationRunner.h"
+#include "app/ParameterDiff.h"
 #include "app/ShellTexts.h"
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
@@ -211,7 +212,17 @@ void ReadOperation::End(ReadTask::End end, bool show) {
     if (show) {
         window.ShowStatus(end.text, false);
     }
+    const bool received = m_kind == Operation::Receive && end.outcome == Outcome::Done;
     Runner().Finish(this, end.outcome, std::move(end.text));
+    if (received) {
+        // Values no page can show stay as read; the operator is told which, since the pages show
+        // something else for them.
+        const std::string warning =
+            ParameterDiff::UnshownWarning(window.m_store, window.m_store.UnshownIds(), Language());
+        if (!warning.empty()) {
+            window.MessageBox(warning, texts::kBoxTitle, MB_ICONWARNING);
+        }
+    }
 }
 
 bool ReadOperation::Cancel() {

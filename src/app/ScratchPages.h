@@ -8,13 +8,17 @@
 namespace oxt {
 
 // A second set of the fifteen pages on in-memory controls, with a store of its own: a setting passes
-// through it as a Receive would show it and a Save would write it ("00" read, "0" saved), without the
+// through it as a Receive would show it and a Save would write it ("00" read, "0" saved; a value no
+// page can show kept as read), without the
 // window's pages, their controls or the operator's edits being touched.
 class ScratchPages final : public PageHost {
   public:
     explicit ScratchPages(int language);
 
+    // The setting as the pages would save it, with what no page can show kept as the store holds it.
     ProfileDocument Through(const ValueStore& store);
+    // The parameters of the last Through that no page could show.
+    std::vector<int> Unshown() const { return m_store.UnshownIds(); }
 
     int Language() const override { return m_language; }
     ValueStore& Store() override { return m_store; }

@@ -14,6 +14,7 @@
 #include "app/LoginController.h"
 #include "app/MainWindow.h"
 #include "app/PageButtons.h"
+#include "app/ParameterDiff.h"
 #include "app/ShellTexts.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
@@ -117,6 +118,7 @@ void PortSession::StepEnded(const OperationReport& report) {
             FileOpened();
             return;
         case Step::SaveFileSide:
+            m_fileUnshown = m_mainWindow->Store().UnshownIds();
             StartLogin();
             return;
         case Step::Login:
@@ -421,7 +423,14 @@ void PortSession::StartVerifyRead() {
 void PortSession::StartSaveReceived() {
     BeginStep(Step::SaveReceived);
     m_savePath = m_receivedPath;
+    m_terminalUnshown = m_mainWindow->Store().UnshownIds();
     if (m_options.command == CliCommand::Receive) {
+        if (const std::string warning =
+                ParameterDiff::UnshownWarning(m_mainWindow->Store(), m_terminalUnshown, m_options.language);
+            !warning.empty()) {
+            m_console.Message(m_label, warning);
+            m_result.warnings.push_back(warning);
+        }
         // The pages are saved beside the program's own files first; the output is then written whole
         // or not at all, and a failure names its full path and the system's reason.
         m_outPath = OutputPathFor(m_options.outPath, m_port);
@@ -490,7 +499,8 @@ void PortSession::Compare() {
         return;
     }
     m_result.compared = true;
-    m_result.differences = ParameterDiff::Compare(terminal, file, m_options.language);
+    m_result.differences =
+        ParameterDiff::Compare(terminal, file, m_options.language, m_terminalUnshown, m_fileUnshown);
     if (m_options.command == CliCommand::Transmit) {
         m_result.verify = m_result.differences.empty() ? VerifyResult::Passed : VerifyResult::Failed;
     }

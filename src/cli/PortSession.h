@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CliOptions.h"
 #include "cli/HeadlessMainWindowView.h"
@@ -145,10 +146,12 @@ class PortSession final : public QObject, private HeadlessMainWindowView::Listen
     PortResult m_result;
     bool m_interrupted = false;
 
-    std::string m_savePath;      // the answer to the next Save dialog
-    std::string m_outPath;       // receive: the output file, written once the Save is done
-    std::string m_fileSidePath;  // verify, diff: the file as a Transmit of it would send it
-    std::string m_receivedPath;  // verify, diff: the terminal's settings as Save writes them
+    std::string m_savePath;              // the answer to the next Save dialog
+    std::string m_outPath;               // receive: the output file, written once the Save is done
+    std::string m_fileSidePath;          // verify, diff: the file as a Transmit of it would send it
+    std::string m_receivedPath;          // verify, diff: the terminal's settings as Save writes them
+    std::vector<int> m_fileUnshown;      // the file side's values no page can show
+    std::vector<int> m_terminalUnshown;  // the terminal side's
     std::optional<QTemporaryDir> m_tempDir;
     // The temporary folder's file of that name; empty when the folder cannot be made.
     std::string TempPath(const char* name);

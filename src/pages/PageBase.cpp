@@ -24,4 +24,20 @@ void PageBase::ReportInputError(std::string_view text, int fieldId) {
     m_controls.SetFocus(fieldId);
 }
 
+void SaveNotingWhatThePagesMake(const std::vector<PageBase*>& pages, ValueStore& store) {
+    std::vector<int> cannotShow;
+    for (PageBase* page : pages) {
+        page->AddUnshownIds(cannotShow);
+    }
+    for (PageBase* page : pages) {
+        page->SaveToStore();
+    }
+    store.NoteAsPages();
+    for (const int id : cannotShow) {
+        if (const auto it = store.carried.find(id); it != store.carried.end()) {
+            it->second.pageCannotShow = true;
+        }
+    }
+}
+
 }  // namespace oxt

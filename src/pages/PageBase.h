@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "link/ReadLists.h"
 #include "pages/Controls.h"
@@ -40,6 +41,9 @@ class PageBase {
     virtual void SaveToStore() {}
     virtual void AddReadIds(ReadLists& /*lists*/) {}
     virtual void LoadFromStore() {}
+    // After LoadFromStore: the ids whose stored value none of the page's choices shows, which the
+    // page keeps in the store as it is.
+    virtual void AddUnshownIds(std::vector<int>& /*ids*/) {}
 
     Controls& Ctl() { return m_controls; }
 
@@ -61,5 +65,9 @@ class PageBase {
     PageHost& m_host;
     Controls& m_controls;
 };
+
+// Right after the pages loaded the store: every page saves into it, and what each made of the values
+// the setting carried is noted (ValueStore::carried), with those a page keeps without showing them.
+void SaveNotingWhatThePagesMake(const std::vector<PageBase*>& pages, ValueStore& store);
 
 }  // namespace oxt

@@ -100,6 +100,13 @@ void ReverseSignalPage::AddReadIds(ReadLists& lists) {
     lists.ids.insert(lists.ids.end(), {"18000", "18001", "18006"});
 }
 
+void ReverseSignalPage::AddUnshownIds(std::vector<int>& ids) {
+    const std::string& code = Store().Get(kImpedanceParam);
+    if (!code.empty() && !SameMeaning(code, "0") && !SameMeaning(code, "1")) {
+        ids.push_back(kImpedanceParam);
+    }
+}
+
 void ReverseSignalPage::LoadFromStore() {
     // An impedance code the page does not know keeps the buttons as the operator left them.
     ReadControls();

@@ -26,6 +26,7 @@ class ReverseSignalPage final : public PageBase {
     void SaveToStore() override;
     void AddReadIds(ReadLists& lists) override;
     void LoadFromStore() override;
+    void AddUnshownIds(std::vector<int>& ids) override;
 
   protected:
     void ReadControls() override;

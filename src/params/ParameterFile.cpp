@@ -123,16 +123,18 @@ class Exporter {
         const std::string& value = m_store.Get(id);
         switch (step.put) {
             case Put::Value:
-                Param(id, value);
+                Param(id, Sent(id, value));
                 break;
             case Put::ValueIfSet:
-                if (!value.empty()) {
-                    Param(id, value);
+                // An empty value is sent only when the setting carried it for a single item: a list is
+                // emptied by its own marker, and a value nobody gave leaves the terminal's.
+                if (!value.empty() || (step.last == 0 && m_store.carried.contains(id))) {
+                    Param(id, Sent(id, value));
                 }
                 break;
             case Put::ValueIfOn:
                 if (m_store.IntValue(step.condition) != 0) {
-                    Param(id, value);
+                    Param(id, Sent(id, value));
                 }
                 break;
             case Put::OneZero:
@@ -208,6 +210,16 @@ class Exporter {
         } else if (pin.operation == kPinStartupLock) {
             Param(m_store.IntValue(kPinAtStartupId) != 0 ? kPinLockId : kPinUnlockId, pin.pin);
         }
+    }
+
+    // The text that goes out for a value: as the setting carried it while the page still holds what it
+    // made of it (the terminal's "00" stays "00" where the page would write "0"), else the page's.
+    std::string_view Sent(int id, const std::string& value) const {
+        const auto it = m_store.carried.find(id);
+        if (it != m_store.carried.end() && value == it->second.asPages) {
+            return it->second.asCarried;
+        }
+        return value;
     }
 
     void Param(int id, std::string_view value) {
@@ -438,6 +450,18 @@ void ExportParameters(const ValueStore& store, ProfileDocument& file) {
     Exporter(store, file).Run();
 }
 
+void CarryAsTheyAre(ValueStore& store) {
+    store.carried.clear();
+    for (const ImportRule& rule : kImportIds) {
+        const int last = rule.last == 0 ? rule.first : rule.last;
+        for (int id = rule.first; id <= last; ++id) {
+            if (SendsStoredText(id) && store.Has(id)) {
+                store.carried[id] = {store.Get(id), store.Get(id)};
+            }
+        }
+    }
+}
+
 bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::string* refusedEntry,
                       ImportScope scope) {
     std::vector<std::string> paraKeys;
@@ -456,9 +480,17 @@ bool ImportParameters(ValueStore& store, const ProfileDocument& file, std::strin
     }
     if (scope == ImportScope::WholeSetting) {
         ResetToDefaults(store);
+        store.carried.clear();
     }
     for (const std::string& key : paraKeys) {
-        ImportParameter(store, TextToInt(key), file.GetString(kParaSection, key));
+        const int id = TextToInt(key);
+        ImportParameter(store, id, file.GetString(kParaSection, key));
+        if (scope == ImportScope::OnlyWhatWasRead) {
+            // A page's refresh: its values are the page's from now on.
+            store.carried.erase(id);
+        } else if (RuleFor(id) != nullptr && SendsStoredText(id)) {
+            store.carried[id] = {store.Get(id), store.Get(id)};
+        }
     }
     for (const std::string& key : atKeys) {
         ImportAtSetting(store, key, file.GetString(kAtSection, key));

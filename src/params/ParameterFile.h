@@ -66,8 +66,14 @@ struct FileReport {
     std::string refusedEntry;  // the key whose value could not be sent safely (the import refused the file)
 };
 
-// Writes the value store into the document in the order the terminal is to receive it.
+// Writes the value store into the document in the order the terminal is to receive it. A value the
+// setting carried (ValueStore::carried) goes out as it came while its page still holds what it made
+// of it; an empty single value it carried goes out empty.
 void ExportParameters(const ValueStore& store, ProfileDocument& file);
+
+// Takes every value the store holds that a Transmit sends as text as carried by the setting: a store
+// filled from the terminal's answers, to be exported as the terminal answered it.
+void CarryAsTheyAre(ValueStore& store);
 
 // What an import changes besides the values the file carries.
 enum class ImportScope {

@@ -25,6 +25,35 @@ int TextToInt(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+namespace {
+bool IsWholeNumber(std::string_view text) {
+    return !text.empty() && text.size() < 10 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+}  // namespace
+
+bool SameMeaning(std::string_view a, std::string_view b) {
+    return a == b || (IsWholeNumber(a) && IsWholeNumber(b) && TextToInt(a) == TextToInt(b));
+}
+
+std::vector<int> ValueStore::UnshownIds() const {
+    std::vector<int> ids;
+    for (const auto& [id, value] : carried) {
+        const bool untouched = Get(id) == value.asPages || Get(id) == value.asCarried;
+        if ((value.pageCannotShow || !SameMeaning(value.asCarried, value.asPages)) && untouched) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+void ValueStore::NoteAsPages() {
+    for (auto& [id, value] : carried) {
+        value.asPages = Get(id);
+        value.pageCannotShow = false;
+    }
+}
+
 const std::string& ValueStore::Get(int id) const {
     static const std::string kEmpty;
     auto it = m_params.find(id);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace oxt {
 
@@ -56,6 +58,18 @@ struct ClockSettings {
     std::string zone;  // e.g. "-03"
 };
 
+// Whether two texts of a parameter mean the same to the pages: equal, or the same whole number
+// ("1" and "01", "7" and "07").
+bool SameMeaning(std::string_view a, std::string_view b);
+
+// A parameter as the setting on the pages brought it (the terminal's answer, or the text of the file
+// opened) beside what the pages made of it before anyone touched them.
+struct CarriedValue {
+    std::string asCarried;
+    std::string asPages;
+    bool pageCannotShow = false;  // the page keeps it without showing it (none of its choices is it)
+};
+
 // The main window's current values: one text per parameter id, plus the Forward, PIN and clock
 // entries and the firmware version. Pages read and write only this; the export and import move it to
 // and from files.
@@ -74,6 +88,16 @@ class ValueStore {
     // The CSP page's no-option flag (flag value): kept here only, never a terminal parameter.
     std::string cspNoOption = "00";
     bool loaded = false;  // set after an import has filled the store
+
+    // The parameters the whole setting on the pages carried, by id. While a page still holds what it
+    // made of one, an export sends the value as it came: what the terminal answered goes back to it
+    // unchanged (a code or flag no page can show included), and an empty value is sent empty.
+    std::map<int, CarriedValue> carried;
+    // The carried ids whose value the pages cannot show (they would change its meaning, or keep it
+    // without showing it), still untouched, in id order.
+    std::vector<int> UnshownIds() const;
+    // Takes what the store holds now as what the pages made of each carried value.
+    void NoteAsPages();
 
   private:
     std::unordered_map<int, std::string> m_params;

@@ -59,6 +59,7 @@ inline constexpr int TASK_MODIFY_PASSWORD = 13;
 // Message-box type flags of the program's own message box.
 inline constexpr int MB_ICONERROR = 16;
 inline constexpr int MB_ICONQUESTION = 32;
+inline constexpr int MB_ICONWARNING = 48;
 inline constexpr int MB_ICONINFORMATION = 64;
 inline constexpr int MB_USERICON = 128;
 

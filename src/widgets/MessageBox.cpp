@@ -22,16 +22,20 @@ QIcon IconFor(const QStyle* style, int type) {
     if (type & MB_USERICON) {
         return ProgramIcon();
     }
-    if ((type & MB_ICONINFORMATION) == MB_ICONINFORMATION) {
-        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    // The icon is a code in three bits, not a set of flags: the warning's is the question's and the
+    // error's together.
+    switch (type & 0x70) {
+        case MB_ICONINFORMATION:
+            return style->standardIcon(QStyle::SP_MessageBoxInformation);
+        case MB_ICONWARNING:
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        case MB_ICONQUESTION:
+            return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+        case MB_ICONERROR:
+            return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        default:
+            return {};
     }
-    if (type & MB_ICONQUESTION) {
-        return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    }
-    if (type & MB_ICONERROR) {
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    }
-    return {};
 }
 
 // Wide enough to keep each line of the text on one line, up to a width a reader still takes in at a

@@ -78,7 +78,7 @@ example /dev/pts/4) as its first line of output and answers AT commands on it un
 
   --link PATH              keep a symbolic link PATH to the device, for a stable port name
   --state FILE             load the terminal's state from FILE at start (when it exists) and save it
-                           there after every accepted change
+                           there at start and after every accepted change
   --transcript FILE        append every received command and every sent line to FILE (format below)
   --verbose                also write the transcript to standard error
   --exit-after-idle SECS   end after SECS seconds without a received byte

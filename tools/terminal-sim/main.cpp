@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
     for (const auto& [id, value] : options.params) {
         state.params[id] = value;
     }
+    // The file holds the state the terminal starts with, so that a test can tell what changed.
+    if (!options.statePath.empty() && !state.Save(options.statePath, &error)) {
+        std::fprintf(stderr, "oxt-terminal-sim: cannot save the state: %s\n", error.c_str());
+        return 1;
+    }
 
     SimServer server(std::move(options), std::move(state));
     return server.Run();

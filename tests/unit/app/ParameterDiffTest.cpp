@@ -66,6 +66,32 @@ TEST(ParameterDiff, KeysOnOneSideOnlyAreNamedAbsentInTheFilesOrder) {
               "\"11991010\"");
 }
 
+TEST(ParameterDiff, AnEmptyValueAndAMissingOneAreTheSame) {
+    const ProfileDocument terminal = Doc("[PARA]\n9630=\"\"\n");
+    EXPECT_TRUE(ParameterDiff::Compare(terminal, Doc("[PARA]\n33=\"01\"\n"), kEnglish).size() == 1u);
+    EXPECT_TRUE(ParameterDiff::Compare(Doc("[PARA]\n"), terminal, kEnglish).empty());
+}
+
+TEST(ParameterDiff, AValueNoPageCanShowIsNamedSo) {
+    const ProfileDocument terminal = Doc("[PARA]\n18006=\"2\"\n");
+    const ProfileDocument file = Doc("[PARA]\n18006=\"00\"\n");
+    const auto differences = ParameterDiff::Compare(terminal, file, kEnglish, {18006}, {});
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_TRUE(differences[0].terminalUnshown);
+    EXPECT_FALSE(differences[0].fileUnshown);
+    const std::string text = ParameterDiff::Describe(differences[0], kEnglish);
+    EXPECT_NE(text.find("terminal \"2\", which the page cannot show, file \"00\""), std::string::npos)
+        << text;
+
+    ValueStore store;
+    store.Set(18006, "01");
+    store.carried[18006] = {"2", "01"};
+    const std::string warning = ParameterDiff::UnshownWarning(store, store.UnshownIds(), kSpanish);
+    EXPECT_NE(warning.find("\"2\""), std::string::npos) << warning;
+    EXPECT_NE(warning.find("no pueden mostrar"), std::string::npos) << warning;
+    EXPECT_EQ(ParameterDiff::UnshownWarning(store, {}, kSpanish), "");
+}
+
 TEST(ParameterDiff, AtSettingsAreNamedByTheirDescription) {
     const ProfileDocument terminal = Doc("[ATCMD]\nAT+CCWA=\"0,2\"\nAT+CCFC2=\"2,4\"\nAT+CCFC4=\"4,4\"\n");
     const ProfileDocument file = Doc("[ATCMD]\nAT+CCWA=\"1,2\"\nAT+CCFC2=\"2,3,\"555\",129,7,,,20\"\n");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "params/ParameterFile.h"
@@ -552,6 +553,56 @@ TEST(ParameterFile, ExportThenImportGivesBackTheStore) {
     EXPECT_EQ(copy.forward.numbers, (std::array<std::string, 4>{"", "+55222", "333", "444"}));
     EXPECT_EQ(copy.forward.noReplyTime, "20");
     EXPECT_EQ(copy.clock.date, "");  // the export's clock text has no zone, so it does not parse back
+}
+
+TEST(ParameterExport, WhatTheSettingCarriedGoesOutAsItCameWhileThePageHoldsWhatItMadeOfIt) {
+    ValueStore store;
+    struct Row {
+        int id;
+        std::optional<CarriedValue> carried;
+        const char* held;  // what the pages saved into the store
+        std::optional<std::string> exported;
+    };
+    const std::vector<Row> rows{
+        {18006, CarriedValue{"2", "01"}, "01", "2"},      // no button for code 2: kept
+        {18005, CarriedValue{"03", "00"}, "01", "01"},    // the operator chose: the choice goes
+        {18000, CarriedValue{"1", "01"}, "01", "1"},      // the same flag: as the terminal has it
+        {18001, CarriedValue{"05", "01"}, "01", "05"},    // a flag of 5: kept
+        {9630, CarriedValue{"", ""}, "", ""},             // an empty number carried: sent empty
+        {9620, std::nullopt, "", std::nullopt},           // nobody gave it: the terminal keeps its own
+        {9610, CarriedValue{"555", "555"}, "", ""},       // emptied by the operator: sent empty
+        {17005, CarriedValue{"", ""}, "", std::nullopt},  // the call back list is emptied by its marker
+    };
+    for (const Row& row : rows) {
+        store.Set(row.id, row.held);
+        if (row.carried) {
+            store.carried[row.id] = *row.carried;
+        }
+    }
+    ProfileDocument file;
+    ExportParameters(store, file);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const std::string key = std::to_string(row.id);
+        EXPECT_EQ(file.GetString(kParaSection, key, "(none)"), row.exported.value_or("(none)"));
+    }
+    EXPECT_EQ(store.UnshownIds(), (std::vector<int>{18001, 18006}));
+}
+
+TEST(ParameterImport, AWholeSettingIsCarriedAndARefreshIsThePagesOwn) {
+    ValueStore store = Imported("[PARA]\r\n18006=\"2\"\r\n9630=\"\"\r\n6003=\"secret\"\r\n");
+    EXPECT_EQ(store.carried.size(), 2u) << "only what a Transmit sends as text";
+    EXPECT_EQ(store.carried.at(18006).asCarried, "2");
+    EXPECT_EQ(store.carried.at(9630).asCarried, "");
+
+    ProfileDocument refresh;
+    refresh.Parse("[PARA]\r\n18006=\"3\"\r\n");
+    ASSERT_TRUE(ImportParameters(store, refresh, nullptr, ImportScope::OnlyWhatWasRead));
+    EXPECT_FALSE(store.carried.contains(18006));
+    EXPECT_TRUE(store.carried.contains(9630));
+
+    CarryAsTheyAre(store);
+    EXPECT_EQ(store.carried.at(18006).asCarried, "3");
 }
 
 TEST(ParameterFile, PathsAndFileNames) {
