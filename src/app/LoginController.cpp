@@ -200,7 +200,7 @@ void LoginController::OnLineDown() {
     m_timer.stop();
     StopWaiting();
     m_portLost = true;
-    const std::string text = Format(texts::kPortLost(m_context.Language()), m_portName.c_str());
+    const std::string text = PortLostText(m_portName, m_context.Language());
     ShowError(text);
     End(Outcome::PortUnavailable, text);
 }

@@ -25,6 +25,7 @@
 #include "app/ScriptName.h"
 #include "app/ShellTexts.h"
 #include "app/TransmitOperation.h"
+#include "link/AtLog.h"
 #include "link/CCommThread.h"
 #include "link/LinkCodes.h"
 #include "link/LinkContext.h"
@@ -35,6 +36,7 @@
 #include "params/ParameterFile.h"
 #include "params/PinKeys.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "platform/ProfileDocument.h"
 #include "platform/ProfileFile.h"
 
@@ -53,7 +55,7 @@ MainWindow::MainWindow(LinkContext& context, MainWindowView& view)
       m_receiver(
           context.Port(), LineReceiver::ToCommThread(context),
           [this](LineFramer::Fault fault) { OnFramingFault(fault); },
-          [this] { m_runner.OnLineDown(Format(texts::kPortLost(Language()), PortName().c_str())); }),
+          [this] { m_runner.OnLineDown(PortLostText(PortName(), Language())); }),
       m_runner(context, view, [this](const OperationReport& report) { OnOperationEnded(report); }) {
     m_linkTimer.setSingleShot(true);
     m_context.SetMainWindow(this);
@@ -146,6 +148,14 @@ void MainWindow::OnOperationEnded(const OperationReport& report) {
     m_lastReport = report;
     ++m_reports;
     m_view.OnOperationEnded(report);
+    if (m_view.TellsLogFailures()) {
+        // Once: the log keeps its first failure until it is taken.
+        if (const std::optional<AtLogFailure> failure = m_context.TakeLogFailure()) {
+            MessageBox(Format(kAtLogNotWritten(language), OutputFile::FullPath(failure->path).c_str(),
+                              std::strerror(failure->error)),
+                       texts::kBoxTitle, MB_ICONWARNING);
+        }
+    }
 }
 
 bool MainWindow::StartPageCommand(Operation operation) {

@@ -102,6 +102,9 @@ class MainWindowView {
 
     // Every operation the window runs ends with exactly one report, after what it showed the operator.
     virtual void OnOperationEnded(const OperationReport& report) = 0;
+    // Whether the window tells the operator itself that the AT log cannot be written (the command
+    // line says it once in its own words at the end).
+    virtual bool TellsLogFailures() const { return false; }
 };
 
 }  // namespace oxt

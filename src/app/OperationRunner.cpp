@@ -5,6 +5,7 @@
 
 #include "app/MainWindowView.h"
 #include "app/OperationFeedback.h"
+#include "app/PortFaultTexts.h"
 #include "app/ShellTexts.h"
 #include "link/CCommThread.h"
 #include "link/LinkContext.h"
@@ -183,7 +184,7 @@ void OperationRunner::OnLinkMessage(Message& m) {
             // A line that went down between two steps (no watchdog running) was told while no task
             // waited; the task waits again now.
             if (m_context.Port().LineDown()) {
-                OnLineDown(Format(texts::kPortLost(m_context.Language()), m_context.PortName().c_str()));
+                OnLineDown(PortLostText(m_context.PortName(), m_context.Language()));
                 return;
             }
             if (m_abandonPending) {

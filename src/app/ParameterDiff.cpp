@@ -123,13 +123,6 @@ void CompareSection(std::string_view section, const ProfileDocument& terminal, c
     }
 }
 
-std::string Shown(bool present, const std::string& value, bool unshown, int language) {
-    if (!present) {
-        return std::string(diff_texts::kAbsent(language));
-    }
-    return unshown ? Format(diff_texts::kUnshown(language), value.c_str()) : "\"" + value + "\"";
-}
-
 }  // namespace
 
 std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& terminal,
@@ -150,12 +143,19 @@ std::string ParameterDiff::PageOf(const std::string& section, const std::string&
     return d.page;
 }
 
+std::string ParameterDiff::ShownValue(bool present, const std::string& value, bool unshown, int language) {
+    if (!present) {
+        return std::string(diff_texts::kAbsent(language));
+    }
+    return unshown ? Format(diff_texts::kUnshown(language), value.c_str()) : "\"" + value + "\"";
+}
+
 std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
     std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
     text += ": " + std::string(diff_texts::kTerminal(language)) + " " +
-            Shown(d.inTerminal, d.terminalValue, d.terminalUnshown, language);
+            ShownValue(d.inTerminal, d.terminalValue, d.terminalUnshown, language);
     text += ", " + std::string(diff_texts::kFile(language)) + " " +
-            Shown(d.inFile, d.fileValue, d.fileUnshown, language);
+            ShownValue(d.inFile, d.fileValue, d.fileUnshown, language);
     return text;
 }
 

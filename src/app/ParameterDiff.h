@@ -58,6 +58,9 @@ class ParameterDiff {
     // The caption of the page that owns section/key in the language; empty when none does.
     static std::string PageOf(const std::string& section, const std::string& key, int language);
 
+    // One side's value as the operator reads it: quoted, "(absent)", or marked as one no page can show.
+    static std::string ShownValue(bool present, const std::string& value, bool unshown, int language);
+
     // "<page> / <item>: terminal "<value>", file "<value>"" in the language.
     static std::string Describe(const ParameterDifference& difference, int language);
 

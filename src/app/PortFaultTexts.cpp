@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "app/ShellTexts.h"
 #include "platform/LocalText.h"
+#include "platform/NetworkPort.h"
 
 namespace oxt {
 namespace {
@@ -73,6 +75,18 @@ std::string CantOpenPortText(std::string_view designText, std::string_view port,
         text += "\n" + reason;
     }
     return text;
+}
+
+std::string PortLostText(std::string_view port, int language) {
+    static constexpr LocalText kServerClosed{
+        "Error: The serial server at %s closed the connection: it may be serving another client, or "
+        "its port was lost!",
+        "Erro: O servidor serial em %s encerrou a conexão: pode estar atendendo outro cliente, ou a "
+        "porta dele foi perdida!",
+        "Error: El servidor serie en %s cerró la conexión: puede estar atendiendo a otro cliente, o "
+        "perdió su puerto!"};
+    const std::string name(port);
+    return Format(IsNetworkPort(port) ? kServerClosed(language) : texts::kPortLost(language), name.c_str());
 }
 
 }  // namespace oxt

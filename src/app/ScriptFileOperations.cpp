@@ -11,6 +11,7 @@
 #include "app/ShellTexts.h"
 #include "params/ParameterFile.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "platform/ProfileDocument.h"
 
 namespace oxt {
@@ -85,8 +86,8 @@ void SaveFileOperation::OnLinkMessage(Message& m) {
         return;
     }
     // Named with the system's reason either way: the report carries what stopped the save.
-    const std::string text =
-        Format(texts::kScriptNotSaved(Language()), FileNamePart(m_path).c_str(), std::strerror(error));
+    const std::string text = Format(texts::kScriptNotSaved(Language()), OutputFile::FullPath(m_path).c_str(),
+                                    std::strerror(error));
     Runner().Record(Outcome::FileError, text);
     if (QFileInfo::exists(QString::fromStdString(m_path))) {
         window.ShowStatus(texts::kScriptCantDelete, false);

@@ -56,9 +56,6 @@ inline constexpr LocalText kNotRegularFile{"%s is not a regular file.", "%s não
 inline constexpr LocalText kCannotWrite{"Cannot write %s: %s.", "Não foi possível gravar %s: %s.",
                                         "No se pudo escribir %s: %s."};
 // The AT log's path and the system's reason; the run goes on without its log.
-inline constexpr LocalText kAtLogNotWritten{"Warning: the AT log %s cannot be written: %s.",
-                                            "Aviso: não foi possível gravar o registro AT %s: %s.",
-                                            "Aviso: no se pudo escribir el registro AT %s: %s."};
 inline constexpr LocalText kCannotRead{"Cannot read %s: %s.", "Não foi possível ler %s: %s.",
                                        "No se pudo leer %s: %s."};
 inline constexpr LocalText kBackupSaved{"Backup saved in %s.", "Cópia de segurança salva em %s.",

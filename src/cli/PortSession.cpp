@@ -594,8 +594,8 @@ void PortSession::Finish(PortOutcome outcome) {
     if (m_context) {
         if (const auto failure = m_context->TakeLogFailure()) {
             const std::string warning =
-                Format(cli_texts::kAtLogNotWritten(m_options.language),
-                       OutputFile::FullPath(failure->path).c_str(), std::strerror(failure->error));
+                Format(kAtLogNotWritten(m_options.language), OutputFile::FullPath(failure->path).c_str(),
+                       std::strerror(failure->error));
             m_console.Message(m_label, warning);
             m_result.warnings.push_back(warning);
         }

@@ -71,6 +71,7 @@ class MainDialog final : public QDialog, public MainWindowView {
     void Close() override;
     // The message boxes and the wait window already told the operator; an end asked for waits for it.
     void OnOperationEnded(const OperationReport& report) override;
+    bool TellsLogFailures() const override { return true; }
     // Told to end (SIGTERM, or SIGHUP when the desktop session ends): dialogs open over the window are
     // closed, a running operation is interrupted (a Transmit still takes the terminal out of write mode)
     // and the window ends when it has reported, or after `bound` at the latest; with none, at once.

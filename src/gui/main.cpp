@@ -42,6 +42,9 @@ constexpr std::chrono::milliseconds kEndBound{15000};
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file that would grow past the size limit is a write that fails and is told, not a signal that
+    // ends the window with the terminal half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationName(QStringLiteral("oxt-manager"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OXT_VERSION));
     // The installed desktop entry's name, so a desktop shows the entry's name and icon for the window.

@@ -8,7 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LocalText.h"
+
 namespace oxt {
+
+// Told once when the log cannot be written: %s the log's full path, %s the system's reason.
+inline constexpr LocalText kAtLogNotWritten{"Warning: the AT log %s cannot be written: %s.",
+                                            "Aviso: não foi possível gravar o registro AT %s: %s.",
+                                            "Aviso: no se pudo escribir el registro AT %s: %s."};
 
 // An entry of the AT log that could not be written: the log's path and the system's reason.
 struct AtLogFailure {

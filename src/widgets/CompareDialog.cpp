@@ -11,14 +11,6 @@
 #include "widgets/QtText.h"
 
 namespace oxt {
-namespace {
-
-QString Shown(bool present, const std::string& value, int language) {
-    return present ? ToQt(value) : ToQt(diff_texts::kAbsent(language));
-}
-
-}  // namespace
-
 CompareDialog::CompareDialog(const std::vector<ParameterDifference>& differences, int language,
                              QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(static_cast<int>(differences.size()), 4, this)) {
@@ -41,8 +33,14 @@ CompareDialog::CompareDialog(const std::vector<ParameterDifference>& differences
     m_table->verticalHeader()->hide();
     for (int row = 0; row < static_cast<int>(differences.size()); ++row) {
         const ParameterDifference& d = differences[static_cast<size_t>(row)];
-        const QString cells[] = {ToQt(d.page), ToQt(d.item), Shown(d.inTerminal, d.terminalValue, language),
-                                 Shown(d.inFile, d.fileValue, language)};
+        // A plain value stands as it is in its column; absent and unshown ones are worded.
+        auto cell = [language](bool present, const std::string& value, bool unshown) {
+            return present && !unshown ? ToQt(value)
+                                       : ToQt(ParameterDiff::ShownValue(present, value, unshown, language));
+        };
+        const QString cells[] = {ToQt(d.page), ToQt(d.item),
+                                 cell(d.inTerminal, d.terminalValue, d.terminalUnshown),
+                                 cell(d.inFile, d.fileValue, d.fileUnshown)};
         for (int column = 0; column < 4; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setToolTip(cells[column]);

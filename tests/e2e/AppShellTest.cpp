@@ -66,7 +66,8 @@ TEST_F(LoginE2E, TheTerminalAcceptsTheSoftwarePassword) {
     EXPECT_TRUE(view.closedWithOk) << view.LastBox();
     EXPECT_TRUE(login->LoggedIn());
     EXPECT_FALSE(context.Port().IsOpen());
-    EXPECT_EQ(sim->Commands(), std::vector<std::string>{"AT+WPAR=9996,\"1234\""});
+    // The write access the check opened is closed at once.
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"AT+WPAR=9996,\"1234\"", "AT+WPAR=9995"}));
     const auto transcript = sim->Transcript();
     EXPECT_TRUE(std::any_of(transcript.begin(), transcript.end(), [](const test::TranscriptEntry& e) {
         return e.direction == '<' && e.text == std::string(1, '\0');
@@ -116,7 +117,8 @@ TEST_F(LoginE2E, ShortOrLongPasswordsNeverReachTheTerminal) {
     view.password = "1234";
     login->OnOk();
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return view.closedWithOk; }));
-    EXPECT_EQ(sim->Commands().size(), 1u) << "only the valid password was sent";
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"AT+WPAR=9996,\"1234\"", "AT+WPAR=9995"}))
+        << "only the valid password was sent";
 }
 
 // ---- Main window ----
@@ -232,6 +234,10 @@ TEST_F(MainWindowE2E, ReceiveFillsTheStoreAndReloadsEveryPage) {
 TEST_F(MainWindowE2E, TransmitWritesWhatThePagesSaved) {
     Start();
     const size_t received = ReceiveFirst();
+    std::vector<int> savesBefore;
+    for (const auto& page : counting) {
+        savesBefore.push_back(page->saves);
+    }
     Forbids().SetChecked(ForbidsOutgoingPage::kLocalBlock, true);
     Forbids().SetChecked(ForbidsOutgoingPage::kInternationalBlock, true);
     window->OnTransmit();
@@ -239,8 +245,8 @@ TEST_F(MainWindowE2E, TransmitWritesWhatThePagesSaved) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(view.boxes.empty()) << view.LastBox();
     EXPECT_EQ(view.waitTexts.back(), "Save AT command success!");
-    for (const auto& page : counting) {
-        EXPECT_EQ(page->saves, 1);
+    for (size_t i = 0; i < counting.size(); ++i) {
+        EXPECT_EQ(counting[i]->saves, savesBefore[i] + 1) << "once per Transmit";
     }
 
     const auto state = sim->State();

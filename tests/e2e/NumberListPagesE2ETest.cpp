@@ -86,7 +86,10 @@ TEST(NumberListPagesE2E, ReceiveShowsTheTerminalsNumbersInTheirRows) {
     ASSERT_TRUE(rig.Started());
 
     ASSERT_TRUE(rig.Receive());
-    EXPECT_TRUE(rig.view.boxes.empty()) << rig.view.LastBox();
+    // A switch of 2 is on for its box, which cannot show the 2 itself: the operator is told so.
+    ASSERT_EQ(rig.view.boxes.size(), 1u) << rig.view.LastBox();
+    EXPECT_NE(rig.view.LastBox().find("Enable White List(Incoming) \"2\""), std::string::npos)
+        << rig.view.LastBox();
     EXPECT_EQ(rig.view.waitText, "Read parameter success!");
 
     std::vector<NumberListRef> lists(std::begin(kLists), std::end(kLists));

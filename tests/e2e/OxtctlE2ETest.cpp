@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "TerminalState.h"
 #include "platform/PortNames.h"
 #include "platform/ProfileDocument.h"
 #include "platform/SerialDevice.h"
@@ -450,7 +451,8 @@ TEST_F(OxtctlE2E, SeveralPortsRunAtOnceAndTheReportNamesEach) {
     EXPECT_NE(run.out.find(sims[2]->PtyPath() + "  ok  firmware B03.00.01\n"), std::string::npos) << run.out;
     EXPECT_EQ(sims[0]->State().at("param.3005"), "300155104");
     EXPECT_EQ(sims[2]->State().at("param.3005"), "300155104");
-    EXPECT_EQ(sims[1]->State().count("param.3005"), 0u) << "the refusing terminal was not written";
+    EXPECT_EQ(sims[1]->State().at("param.3005"), sim::TerminalState::Defaults().params.at(3005))
+        << "the refusing terminal was not written";
 }
 
 TEST_F(OxtctlE2E, ReceiveKeepsWhatAPageRefusesAndNamesThePage) {

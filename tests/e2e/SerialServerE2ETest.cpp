@@ -151,8 +151,37 @@ TEST_P(SerialServerKinds, AServerThatStopsMidReceiveIsAPortGone) {
     ASSERT_TRUE(run.finished);
     EXPECT_LT(took, Timing{}.responseWatchdog / 3) << "ended by the watchdog, not by the hang-up";
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
-    EXPECT_NE(run.err.find("The serial port " + address + " is gone"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The serial server at " + address + " closed the connection"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(Exists("out.txt"));
+}
+
+// A second client of a port the server is already serving is turned away: it is told that the server
+// closed the connection, not that a terminal hung up, and the first client's work goes on.
+TEST_P(SerialServerKinds, ASecondClientIsToldTheServerClosedTheConnection) {
+    SimProcess sim({"--latency", "10"});
+    ASSERT_TRUE(sim.Started());
+    Ser2netProcess server({{GetParam(), sim.PtyPath()}});
+    ASSERT_TRUE(server.Started());
+    const std::string address = server.Address(0);
+
+    test::OxtctlChild first(
+        Args({"receive", "--port", address, "--password", "1234", "--out", Path("first.txt")}), Dir());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(sim.WaitForTranscript(
+        [](const std::vector<test::TranscriptEntry>& entries) { return entries.size() >= 20; }, 60s));
+    const OxtctlRun second =
+        Run(Args({"receive", "--port", address, "--password", "1234", "--out", Path("second.txt")}));
+    EXPECT_EQ(second.exitCode, 3) << second.out << second.err;
+    EXPECT_NE(second.err.find("The serial server at " + address + " closed the connection"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.err.find("hung up"), std::string::npos) << second.err;
+    EXPECT_FALSE(Exists("second.txt"));
+
+    const OxtctlRun run = first.Wait(120s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST_P(SerialServerKinds, ARefusedConnectionNamesTheAddress) {
@@ -181,10 +210,8 @@ TEST_P(SerialServerKinds, AServerWhosePortIsMissingClosesTheConnection) {
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kNetworkConnectTimeoutMs))
         << "waited for settings from a server that had gone";
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
-    const std::string expected = GetParam() == Kind::Rfc2217
-                                     ? "The serial server at " + address + " closed the connection"
-                                     : "The serial port " + address + " is gone";
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The serial server at " + address + " closed the connection"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(Exists("out.txt"));
 }
 
