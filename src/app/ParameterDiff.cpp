@@ -169,7 +169,7 @@ std::string ParameterDiff::UnshownWarning(const ValueStore& store, const std::ve
         Name(d, language);
         const auto carried = store.carried.find(id);
         const std::string& value = carried != store.carried.end() ? carried->second.asCarried : store.Get(id);
-        items += (items.empty() ? "" : "; ") + (d.page.empty() ? d.item : d.page + " / " + d.item) + " \"" +
+        items += (items.empty() ? "" : "\n") + (d.page.empty() ? d.item : d.page + " / " + d.item) + " \"" +
                  value + "\"";
     }
     return items.empty() ? std::string() : Format(diff_texts::kUnshownReceived(language), items.c_str());

@@ -17,14 +17,14 @@ inline constexpr LocalText kAbsent{"(absent)", "(ausente)", "(ausente)"};
 inline constexpr LocalText kUnshown{"\"%s\", which the page cannot show",
                                     "\"%s\", que a página não pode mostrar",
                                     "\"%s\", que la página no puede mostrar"};
-// A Receive met values no page can show: %s the items, each "page / item "value"", separated by "; ".
+// A Receive met values no page can show: %s the items, each "page / item "value"" on a line of its own.
 inline constexpr LocalText kUnshownReceived{
     "The terminal holds values the pages cannot show; they are kept as read, saved and written back "
-    "unchanged unless you change them: %s",
+    "unchanged unless you change them:\n%s",
     "O terminal tem valores que as páginas não podem mostrar; eles são mantidos como lidos, salvos e "
-    "gravados de volta sem alteração, a menos que você os altere: %s",
+    "gravados de volta sem alteração, a menos que você os altere:\n%s",
     "El terminal tiene valores que las páginas no pueden mostrar; se mantienen como se leyeron, se "
-    "guardan y se escriben de vuelta sin cambios, a menos que usted los cambie: %s"};
+    "guardan y se escriben de vuelta sin cambios, a menos que usted los cambie:\n%s"};
 }  // namespace diff_texts
 
 // One setting that the terminal and a file hold differently, named as the program names it to the

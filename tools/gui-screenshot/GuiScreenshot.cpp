@@ -124,8 +124,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption compareOut(
         "compare-out", "Also save Compare with terminal as FILE, after a number is typed into a list.",
         "FILE");
+    const QCommandLineOption receiveBoxOut(
+        "receive-box-out",
+        "Also save the message box the first Receive shows (if any) as FILE; then close it.", "FILE");
     options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size,
-                        questionOut, tipOut, waitOut, typingOut, statusVerify, compareOut});
+                        questionOut, tipOut, waitOut, typingOut, statusVerify, compareOut, receiveBoxOut});
     options.process(qtApp);
     if (!options.isSet(port) || !options.isSet(out)) {
         options.showHelp(2);
@@ -188,6 +191,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A box the Receive brings up (a warning about what it read) is pictured and closed, so that it
+    // does not hold the run.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, &window, [&] {
+        for (auto* box : QApplication::topLevelWidgets()) {
+            if (box->objectName() == QLatin1String("messageBox") && box->isVisible()) {
+                if (options.isSet(receiveBoxOut)) {
+                    Save(*box, options.value(receiveBoxOut));
+                }
+                static_cast<QDialog*>(box)->accept();
+            }
+        }
+    });
+    boxes.start(200);
     window.Controller().OnReceive();
     if (!WaitFor(
             [&] { return !window.Controller().ControlsLocked() && !window.Controller().WaitWindowShown(); },
@@ -195,6 +212,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Receive did not end\n");
         return 1;
     }
+    boxes.stop();
     if (options.isSet(statusVerify)) {
         for (const int id : {oxt::StatusPage::kSignalVerify, oxt::StatusPage::kVersionVerify}) {
             const int before = window.Controller().Reports();
