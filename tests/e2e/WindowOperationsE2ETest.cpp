@@ -8,6 +8,7 @@
 #include "pages/PasswordsPage.h"
 #include "pages/PinPage.h"
 #include "pages/TimesPage.h"
+#include "platform/ProfileDocument.h"
 #include "support/EventLoop.h"
 #include "support/MainWindowRig.h"
 
@@ -69,6 +70,31 @@ void PumpInsideBoxes(test::MainWindowRig& rig) {
     rig.view.onBox = [&rig](const test::RecordedBox&) {
         test::ProcessEventsUntil([&] { return !rig.Window().OperationRunning(); });
     };
+}
+
+// What the terminal held that no page can show is kept by the window's backup and by its Transmit of
+// the received setting, and a verify after it passes.
+TEST(WindowOperationsE2E, TheBackupAndTheTransmitKeepWhatNoPageCanShow) {
+    test::MainWindowRig rig({"--param", "18006=2", "--param", "18000=05", "--param", "9630="});
+    ASSERT_TRUE(rig.Started());
+    const auto before = rig.Sim().State();
+    ASSERT_TRUE(rig.Receive());
+    ASSERT_EQ(rig.view.boxes.size(), 1u);
+    EXPECT_NE(rig.view.LastBox().find("\"05\""), std::string::npos) << rig.view.LastBox();
+    rig.view.boxes.clear();
+
+    rig.Window().SetTransmitSafety({true, true, rig.Folder() + "/backups"});
+    ASSERT_TRUE(rig.Transmit());
+    EXPECT_EQ(rig.Window().LastReport().outcome, Outcome::Done) << rig.Window().LastReport().text;
+    ProfileDocument backup;
+    ASSERT_TRUE(backup.Load(rig.Window().LastBackup()));
+    EXPECT_EQ(backup.GetString("PARA", "18006"), "2");
+    EXPECT_EQ(backup.GetString("PARA", "18000"), "05");
+    EXPECT_EQ(backup.GetString("PARA", "9630", "(none)"), "");
+    const Lines commands = rig.Sim().Commands();
+    EXPECT_EQ(Count(commands, "AT+WPAR=18006,\"2\""), 1);
+    EXPECT_EQ(Count(commands, "AT+WPAR=18000,\"05\""), 1);
+    EXPECT_EQ(rig.Sim().State(), before);
 }
 
 TEST(WindowOperationsE2E, ARefusedItemEndsTheTransmitFailedWhileItsBoxIsOpen) {
