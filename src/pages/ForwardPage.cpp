@@ -56,6 +56,17 @@ constexpr LocalText kNumberCharacters = {
     "Error: Only the characters (+,0,1,...,9) are allowed in the Forward Number!",
     "Erro: Somente os caracteres (+,0,1,...,9) são permitidos no número de desvio!",
     "Error: Sólo los caracteres (+, 0,1,...,9) se permiten en el número de desvío!"};
+// The no-answer time travels as a number after the forward's number: without one the terminal refuses
+// the whole command.
+constexpr LocalText kNoAnswerTimeMissing = {
+    "Please choose the time after which an unanswered call is forwarded (5 to 30 seconds).",
+    "Por favor, escolha o tempo após o qual uma chamada não atendida é desviada (5 a 30 segundos).",
+    "Por favor elija el tiempo tras el cual se desvía una llamada no contestada (5 a 30 segundos)."};
+
+bool IsNoAnswerTime(std::string_view time) {
+    return !time.empty() && time.size() <= 2 &&
+           time.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 // Descriptions of the forward queries, by ForwardReason.
 constexpr std::array<LocalText, 4> kQueryDescriptions = {{
@@ -240,6 +251,10 @@ bool ForwardPage::CheckInput() {
         }
         if (const LocalText* error = NumberError(m_numbers[reason])) {
             ReportInputError(Tr(*error), kNumberFields[reason]);
+            return false;
+        }
+        if (reason == kForwardNoReply && !IsNoAnswerTime(m_noAnswerTime)) {
+            ReportInputError(Tr(kNoAnswerTimeMissing), kNoAnswerTime);
             return false;
         }
     }

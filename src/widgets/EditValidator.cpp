@@ -10,8 +10,10 @@ EditValidator::EditValidator(QLineEdit* edit, bool digitsOnly, int maxLength)
       m_digitsOnly(digitsOnly),
       m_maxLength(maxLength),
       m_accepted(edit->text()) {
-    // The edit has already applied a change when it asks; remember each text it settles on instead.
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+    // The edit has already applied a change when it asks; remember each text it settles on instead. The
+    // edit's own text, not the signal's: a page that completes the text as it changes (a separator after
+    // a digit) sets it again inside this signal, and the outer signal's older text comes after.
+    connect(edit, &QLineEdit::textChanged, this, [this] { m_accepted = m_edit->text(); });
 }
 
 int EditValidator::NonDigits(const QString& text) {

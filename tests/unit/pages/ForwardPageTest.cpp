@@ -148,6 +148,27 @@ TEST(ForwardPage, ChecksTheTickedNumbersInOrder) {
     }
 }
 
+// A ticked no-answer forward whose time is blank or not a number would send a command the terminal
+// refuses: the page refuses it first, on the time field; a good number still passes.
+TEST(ForwardPage, ATickedNoAnswerForwardNeedsItsTime) {
+    for (const char* time : {"", "x", "10"}) {
+        SCOPED_TRACE(time);
+        Fixture f;
+        f.Click(P::kMasterBox);
+        f.Click(P::kNoAnswerBox);
+        f.controls.SetText(P::kNoAnswerNumber, "+5521987654321");
+        f.controls.SetText(P::kNoAnswerTime, time);
+        const bool ok = f.page.CheckInput();
+        EXPECT_EQ(ok, std::string(time) == "10");
+        if (!ok) {
+            ASSERT_EQ(f.host.boxes.size(), 1u);
+            EXPECT_NE(f.host.boxes[0].text.find("5 to 30 seconds"), std::string::npos)
+                << f.host.boxes[0].text;
+            EXPECT_EQ(f.controls.FocusedId(), P::kNoAnswerTime);
+        }
+    }
+}
+
 TEST(ForwardPage, MessagesFollowTheLanguage) {
     Fixture f(kSpanish);
     f.Click(P::kMasterBox);
