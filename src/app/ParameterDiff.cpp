@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/AtCommandDescriptions.h"
+#include "app/ItemNames.h"
 #include "app/PageButtons.h"
 #include "link/AtLog.h"
 #include "params/DialogIds.h"
@@ -44,7 +45,12 @@ std::string PageCaption(std::optional<int> dialogId, int language) {
     return row ? std::string(row->caption(language)) : std::string();
 }
 
-void Name(ParameterDifference& d, int language) {
+void Name(ParameterDifference& d, const ItemNames& names, int language) {
+    if (const std::optional<ItemName> name = names.Name(d.section, d.key)) {
+        d.page = name->page;
+        d.item = name->item;
+        return;
+    }
     if (d.section == kParaSection) {
         const CatalogueName name = LookupParameter(static_cast<unsigned>(TextToInt(d.key)), language);
         d.item = name.text;
@@ -71,7 +77,7 @@ bool Lists(const std::vector<int>& ids, const std::string& key) {
 }
 
 void CompareSection(std::string_view section, const ProfileDocument& terminal, const ProfileDocument& file,
-                    int language, const std::vector<int>& terminalUnshown,
+                    const ItemNames& names, int language, const std::vector<int>& terminalUnshown,
                     const std::vector<int>& fileUnshown, std::vector<ParameterDifference>& out) {
     std::vector<std::string> fileKeys;
     std::vector<std::string> terminalKeys;
@@ -110,6 +116,10 @@ void CompareSection(std::string_view section, const ProfileDocument& terminal, c
         if (d.fileValue == d.terminalValue && (d.inFile == d.inTerminal || d.fileValue.empty())) {
             continue;
         }
+        // The terminal's "0" and a file's "00" are the same number to it.
+        if (d.inFile && d.inTerminal && SameMeaning(d.fileValue, d.terminalValue)) {
+            continue;
+        }
         if (section == kParaSection) {
             d.terminalUnshown = d.inTerminal && Lists(terminalUnshown, key);
             d.fileUnshown = d.inFile && Lists(fileUnshown, key);
@@ -117,8 +127,13 @@ void CompareSection(std::string_view section, const ProfileDocument& terminal, c
         if (section == kParaSection && IsSecret(key)) {
             d.fileValue = d.inFile ? std::string(kMasked) : std::string();
             d.terminalValue = d.inTerminal ? std::string(kMasked) : std::string();
+            d.terminalShown = d.terminalValue;
+            d.fileShown = d.fileValue;
+        } else {
+            d.terminalShown = names.Shown(section, key, d.terminalValue);
+            d.fileShown = names.Shown(section, key, d.fileValue);
         }
-        Name(d, language);
+        Name(d, names, language);
         out.push_back(std::move(d));
     }
 }
@@ -130,8 +145,9 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ProfileDocument& t
                                                         const std::vector<int>& terminalUnshown,
                                                         const std::vector<int>& fileUnshown) {
     std::vector<ParameterDifference> out;
-    CompareSection(kParaSection, terminal, file, language, terminalUnshown, fileUnshown, out);
-    CompareSection(kAtSection, terminal, file, language, {}, {}, out);
+    const ItemNames names(language);
+    CompareSection(kParaSection, terminal, file, names, language, terminalUnshown, fileUnshown, out);
+    CompareSection(kAtSection, terminal, file, names, language, {}, {}, out);
     return out;
 }
 
@@ -139,34 +155,39 @@ std::string ParameterDiff::PageOf(const std::string& section, const std::string&
     ParameterDifference d;
     d.section = SameProfileName(section, kParaSection) ? std::string(kParaSection) : section;
     d.key = key;
-    Name(d, language);
+    Name(d, ItemNames(language), language);
     return d.page;
 }
 
-std::string ParameterDiff::ShownValue(bool present, const std::string& value, bool unshown, int language) {
+std::string ParameterDiff::ShownValue(bool present, const std::string& shown, const std::string& value,
+                                      bool unshown, int language) {
     if (!present) {
         return std::string(diff_texts::kAbsent(language));
     }
-    return unshown ? Format(diff_texts::kUnshown(language), value.c_str()) : "\"" + value + "\"";
+    return unshown ? Format(diff_texts::kUnshown(language), value.c_str()) : "\"" + shown + "\"";
 }
 
 std::string ParameterDiff::Describe(const ParameterDifference& d, int language) {
     std::string text = d.page.empty() ? d.item : d.page + " / " + d.item;
     text += ": " + std::string(diff_texts::kTerminal(language)) + " " +
-            ShownValue(d.inTerminal, d.terminalValue, d.terminalUnshown, language);
+            ShownValue(d.inTerminal, d.terminalShown, d.terminalValue, d.terminalUnshown, language);
     text += ", " + std::string(diff_texts::kFile(language)) + " " +
-            ShownValue(d.inFile, d.fileValue, d.fileUnshown, language);
+            ShownValue(d.inFile, d.fileShown, d.fileValue, d.fileUnshown, language);
     return text;
 }
 
 std::string ParameterDiff::UnshownWarning(const ValueStore& store, const std::vector<int>& ids,
                                           int language) {
+    if (ids.empty()) {
+        return {};
+    }
+    const ItemNames names(language);
     std::string items;
     for (const int id : ids) {
         ParameterDifference d;
         d.section = std::string(kParaSection);
         d.key = std::to_string(id);
-        Name(d, language);
+        Name(d, names, language);
         const auto carried = store.carried.find(id);
         const std::string& value = carried != store.carried.end() ? carried->second.asCarried : store.Get(id);
         items += (items.empty() ? "" : "\n") + (d.page.empty() ? d.item : d.page + " / " + d.item) + " \"" +

@@ -27,9 +27,9 @@ inline constexpr LocalText kUnshownReceived{
     "guardan y se escriben de vuelta sin cambios, a menos que usted los cambie:\n%s"};
 }  // namespace diff_texts
 
-// One setting that the terminal and a file hold differently, named as the program names it to the
-// operator: the page (its caption) and the item (the parameter catalogue's text, which carries the
-// terminal's own position number for list entries, or the AT setting's description).
+// One setting that the terminal and a file hold differently, named as the pages name it to the
+// operator: the page (its caption) and the item (its field's label, a list entry by its list and entry
+// number); a key no page holds keeps the catalogue's or the AT setting's description.
 struct ParameterDifference {
     std::string section;  // PARA or ATCMD
     std::string key;      // parameter id or AT setting name
@@ -39,6 +39,9 @@ struct ParameterDifference {
     bool inFile = false;
     std::string terminalValue;  // "****" for passwords and PINs
     std::string fileValue;
+    // The values as their field shows them (ticked or not, the chosen button, a forward's number).
+    std::string terminalShown;
+    std::string fileShown;
     // The value is one no page can show (a code or flag the page has no choice for), kept as held.
     bool terminalUnshown = false;
     bool fileUnshown = false;
@@ -58,8 +61,10 @@ class ParameterDiff {
     // The caption of the page that owns section/key in the language; empty when none does.
     static std::string PageOf(const std::string& section, const std::string& key, int language);
 
-    // One side's value as the operator reads it: quoted, "(absent)", or marked as one no page can show.
-    static std::string ShownValue(bool present, const std::string& value, bool unshown, int language);
+    // One side's value as the operator reads it: quoted as its field shows it, "(absent)", or as held and
+    // marked as one no page can show.
+    static std::string ShownValue(bool present, const std::string& shown, const std::string& value,
+                                  bool unshown, int language);
 
     // "<page> / <item>: terminal "<value>", file "<value>"" in the language.
     static std::string Describe(const ParameterDifference& difference, int language);

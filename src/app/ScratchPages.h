@@ -17,6 +17,8 @@ class ScratchPages final : public PageHost {
 
     // The setting as the pages would save it, with what no page can show kept as the store holds it.
     ProfileDocument Through(const ValueStore& store);
+    // The pages themselves, for their captions in the language.
+    const MemoryPageSet& PageSet() const { return m_pages; }
     // The parameters of the last Through that no page could show.
     std::vector<int> Unshown() const { return m_store.UnshownIds(); }
 

@@ -15,7 +15,7 @@ constexpr std::array<OutcomeRow, 8> kOutcomes{{
     {Outcome::NoAnswer, PortOutcome::NoAnswer, "no-answer", kExitTerminal, cli_texts::kOutcomeNoAnswer,
      "the terminal did not answer"},
     {std::nullopt, PortOutcome::Differs, "differs", kExitTerminal, cli_texts::kOutcomeDiffers,
-     "verify, transmit --verify: the terminal does not hold the file's settings"},
+     "verify, transmit --verify, diff: the terminal does not hold the file's settings"},
     {Outcome::InputRefused, PortOutcome::BadInput, "bad-input", kExitUsage, cli_texts::kOutcomeBadInput,
      "bad usage, or a file or entry refused before the port opens"},
     {Outcome::PortUnavailable, PortOutcome::PortUnavailable, "port-unavailable", kExitPort,

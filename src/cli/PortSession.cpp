@@ -504,9 +504,12 @@ void PortSession::Compare() {
     if (m_options.command == CliCommand::Transmit) {
         m_result.verify = m_result.differences.empty() ? VerifyResult::Passed : VerifyResult::Failed;
     }
-    if (!m_result.differences.empty() && m_options.command != CliCommand::Diff) {
-        m_result.failure = ParameterDiff::Describe(m_result.differences.front(), m_options.language);
-        m_result.failurePage = m_result.differences.front().page;
+    if (!m_result.differences.empty()) {
+        // diff lists them all and ends with status 1, as diff(1) does; verify names the first.
+        if (m_options.command != CliCommand::Diff) {
+            m_result.failure = ParameterDiff::Describe(m_result.differences.front(), m_options.language);
+            m_result.failurePage = m_result.differences.front().page;
+        }
         Finish(PortOutcome::Differs);
         return;
     }

@@ -350,6 +350,9 @@ void MainDialog::SetPageTitle(std::string_view title) {
 }
 
 void MainDialog::SetControlsEnabled(bool enabled) {
+    // The pages too: what an operation reads from them or loads into them is not to be changed under
+    // it, and greyed fields say so. The pages' own enabled states are kept below the stack.
+    m_stack->setEnabled(enabled);
     for (auto* button : m_pageButtons) {
         button->setEnabled(enabled);
     }

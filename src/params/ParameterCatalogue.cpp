@@ -132,6 +132,8 @@ constexpr std::array kCatalogue = std::to_array<CatalogueRow>({
 
 constexpr LocalText kUnknownParameter{"Parameter = %u", "Parâmetro = %u", "Parámetro = %u"};
 
+}  // namespace
+
 int PositionOf(unsigned id) {
     for (const ListOffset& list : kListOffsets) {
         if (static_cast<int>(id) >= list.first && static_cast<int>(id) <= list.last) {
@@ -140,8 +142,6 @@ int PositionOf(unsigned id) {
     }
     return static_cast<int>(id);
 }
-
-}  // namespace
 
 std::span<const CatalogueRow> CatalogueRows() {
     return kCatalogue;

@@ -33,6 +33,10 @@ struct CatalogueName {
 std::span<const CatalogueRow> CatalogueRows();
 
 // The first row naming id gives its text and page; an id that no row names reads "Parameter = %u".
+// The position number the terminal (and the list on its page) gives a list entry's id; the id itself
+// when it is no list entry.
+int PositionOf(unsigned id);
+
 CatalogueName LookupParameter(unsigned id, int language);
 
 }  // namespace oxt

@@ -34,13 +34,15 @@ CompareDialog::CompareDialog(const std::vector<ParameterDifference>& differences
     for (int row = 0; row < static_cast<int>(differences.size()); ++row) {
         const ParameterDifference& d = differences[static_cast<size_t>(row)];
         // A plain value stands as it is in its column; absent and unshown ones are worded.
-        auto cell = [language](bool present, const std::string& value, bool unshown) {
-            return present && !unshown ? ToQt(value)
-                                       : ToQt(ParameterDiff::ShownValue(present, value, unshown, language));
+        auto cell = [language](bool present, const std::string& shown, const std::string& value,
+                               bool unshown) {
+            return present && !unshown
+                       ? ToQt(shown)
+                       : ToQt(ParameterDiff::ShownValue(present, shown, value, unshown, language));
         };
         const QString cells[] = {ToQt(d.page), ToQt(d.item),
-                                 cell(d.inTerminal, d.terminalValue, d.terminalUnshown),
-                                 cell(d.inFile, d.fileValue, d.fileUnshown)};
+                                 cell(d.inTerminal, d.terminalShown, d.terminalValue, d.terminalUnshown),
+                                 cell(d.inFile, d.fileShown, d.fileValue, d.fileUnshown)};
         for (int column = 0; column < 4; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setToolTip(cells[column]);

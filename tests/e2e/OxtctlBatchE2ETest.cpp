@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         "differs",
                         "failed",
-                        "Forbids(Outgoing calls) / Please input a number in the position 0815: terminal "}),
+                        "Forbids(Outgoing calls) / Enable Black List(Outgoing), position 0815: terminal "}),
     [](const testing::TestParamInfo<VerifyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OxtctlBatch, BackupIsOnDiskBeforeTheFirstWriteAndWritingItBackRestoresTheTerminal) {

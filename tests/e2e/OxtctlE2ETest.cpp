@@ -153,26 +153,25 @@ TEST_F(OxtctlE2E, VerifyPassesAfterTransmitAndNamesWhatChangedBehindItsBack) {
     EXPECT_EQ(changed.exitCode, 1) << changed.out << changed.err;
     EXPECT_NE(changed.out.find("2 items differ from"), std::string::npos) << changed.out;
     EXPECT_NE(
-        changed.out.find("Forbids(Outgoing calls) / Please input a number in the position 0815: terminal "
+        changed.out.find("Forbids(Outgoing calls) / Enable Black List(Outgoing), position 0815: terminal "
                          "\"999\", file \"300155104\""),
         std::string::npos)
         << changed.out;
-    EXPECT_NE(
-        changed.out.find("Call Back / Please input a number in the position:1521: terminal (absent), file "
-                         "\"11991010\""),
-        std::string::npos)
+    EXPECT_NE(changed.out.find("Call Back / Call Back Number List, position 1521: terminal (absent), file "
+                               "\"11991010\""),
+              std::string::npos)
         << changed.out;
 
-    // diff says the same in the operator's language and is not a failure.
+    // diff says the same in the operator's language, and ends with status 1 as diff(1) does.
     const OxtctlRun diff = Run(with({"diff", "--language", "3", "--json"}));
-    EXPECT_EQ(diff.exitCode, 0) << diff.err;
+    EXPECT_EQ(diff.exitCode, 1) << diff.err;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(diff.out)).object();
     const QJsonArray differences = root["ports"].toArray().at(0).toObject()["differences"].toArray();
     ASSERT_EQ(differences.size(), 2) << diff.out;
     const QJsonObject first = differences.at(0).toObject();
     EXPECT_EQ(first["key"].toString(), "3005");
     EXPECT_EQ(first["page"].toString(), "Bloqueo(Salientes)");
-    EXPECT_EQ(first["item"].toString(), "Por favor introduzca un número en la posición 0815");
+    EXPECT_EQ(first["item"].toString(), "Black List, posición 0815");
     EXPECT_EQ(first["terminal"].toString(), "999");
     EXPECT_EQ(first["file"].toString(), "300155104");
     EXPECT_TRUE(differences.at(1).toObject()["terminal"].isNull());

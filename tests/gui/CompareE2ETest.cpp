@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "gui/MainDialog.h"
 #include "link/LinkContext.h"
 #include "link/SerialPort.h"
+#include "pages/ForbidsOutgoingPage.h"
 #include "platform/ProfileDocument.h"
 #include "support/SimProcess.h"
 #include "support/TestCommandGap.h"
@@ -196,6 +198,34 @@ TEST_F(CompareE2E, ABackupThatCannotBeWrittenStopsTheTransmitBeforeAnyWrite) {
     EXPECT_NE(m.boxes.LastText().find("Nothing was written"), std::string::npos) << m.boxes.LastText();
     EXPECT_EQ(Writes(), 0u);
     EXPECT_FALSE(m.context.Port().IsOpen());
+}
+
+// While an operation reads or writes the pages, they take no edits: a click on a tick box during a
+// Compare changes nothing, and the box takes clicks again once it has ended.
+TEST_F(CompareE2E, ThePagesTakeNoEditsWhileAnOperationRuns) {
+    auto* box = m.dialog->View(kForbidsOutgoing)
+                    .findChild<QCheckBox*>(QStringLiteral("ctl_%1").arg(ForbidsOutgoingPage::kLocalBlock));
+    ASSERT_NE(box, nullptr);
+    const bool before = box->isChecked();
+    bool clickedWhileRunning = false;
+    m.boxes.respond = [&](QDialog* d) { d->reject(); };
+    const int reports = Window().Reports();
+    Window().OnCompare();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (Window().OperationRunning() && !clickedWhileRunning) {
+                EXPECT_FALSE(box->isEnabled());
+                box->click();
+                clickedWhileRunning = true;
+            }
+            return Window().Reports() > reports && !Window().OperationRunning();
+        },
+        60000));
+    ASSERT_TRUE(clickedWhileRunning);
+    EXPECT_EQ(box->isChecked(), before) << "the click during the Compare was taken";
+    EXPECT_TRUE(box->isEnabled());
+    box->click();
+    EXPECT_NE(box->isChecked(), before);
 }
 
 TEST(VerifyAfterTransmitE2E, ReportsAnItemTheTerminalDidNotKeep) {

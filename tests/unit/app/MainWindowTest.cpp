@@ -883,7 +883,9 @@ TEST_F(MainWindowTest, SaveIntoAFolderThatDoesNotExistSaysSo) {
     view.nextPath = Path("missing/config.txt");
     window->OnSave();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(view.LastBox().rfind("Unable to save script file [config.txt]: ", 0), 0u) << view.LastBox();
+    EXPECT_EQ(view.LastBox().rfind("Unable to save script file [" + Path("missing/config.txt") + "]: ", 0),
+              0u)
+        << view.LastBox();
     EXPECT_FALSE(window->ControlsLocked());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ParameterDiff.h"
+#include "params/ParameterFile.h"
 #include "platform/LocalText.h"
 
 namespace oxt {
@@ -28,7 +29,7 @@ struct Naming {
 
 class ParameterDiffNames : public testing::TestWithParam<Naming> {};
 
-TEST_P(ParameterDiffNames, AListEntryByPageAndTheTerminalsPositionNumber) {
+TEST_P(ParameterDiffNames, AListEntryByPageListAndEntryNumber) {
     const ProfileDocument terminal = Doc("[PARA]\n3005=\"999\"\n");
     const ProfileDocument file = Doc("[PARA]\n3005=\"555\"\n");
     const auto differences = ParameterDiff::Compare(terminal, file, GetParam().language);
@@ -43,10 +44,9 @@ TEST_P(ParameterDiffNames, AListEntryByPageAndTheTerminalsPositionNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     ParameterDiff, ParameterDiffNames,
-    testing::Values(Naming{kEnglish, "Forbids(Outgoing calls)", "Please input a number in the position 0815"},
-                    Naming{kPortuguese, "Bloqueios(saintes)", "Por favor, insira um número na posição 0815"},
-                    Naming{kSpanish, "Bloqueo(Salientes)",
-                           "Por favor introduzca un número en la posición 0815"}));
+    testing::Values(Naming{kEnglish, "Forbids(Outgoing calls)", "Enable Black List(Outgoing), position 0815"},
+                    Naming{kPortuguese, "Bloqueios(saintes)", "Black List, posição 0815"},
+                    Naming{kSpanish, "Bloqueo(Salientes)", "Black List, posición 0815"}));
 
 TEST(ParameterDiff, KeysOnOneSideOnlyAreNamedAbsentInTheFilesOrder) {
     const ProfileDocument terminal = Doc("[PARA]\n3005=\"\"\n9630=\"5551234\"\n");
@@ -60,10 +60,9 @@ TEST(ParameterDiff, KeysOnOneSideOnlyAreNamedAbsentInTheFilesOrder) {
     EXPECT_EQ(differences[2].key, "9630");
     EXPECT_FALSE(differences[2].inFile);
     EXPECT_EQ(ParameterDiff::Describe(differences[1], kEnglish),
-              "Forbids(Incoming calls) / Enable Incoming Call Block: terminal (absent), file \"01\"");
+              "Forbids(Incoming calls) / Enable Incoming Call Block: terminal (absent), file \"ticked\"");
     EXPECT_EQ(ParameterDiff::Describe(ParameterDiff::Compare(terminal, file, kPortuguese)[0], kPortuguese),
-              "Bloqueios(saintes) / Por favor, insira um número na posição 0815: terminal \"\", arquivo "
-              "\"11991010\"");
+              "Bloqueios(saintes) / Black List, posição 0815: terminal \"\", arquivo \"11991010\"");
 }
 
 TEST(ParameterDiff, AnEmptyValueAndAMissingOneAreTheSame) {
@@ -80,8 +79,9 @@ TEST(ParameterDiff, AValueNoPageCanShowIsNamedSo) {
     EXPECT_TRUE(differences[0].terminalUnshown);
     EXPECT_FALSE(differences[0].fileUnshown);
     const std::string text = ParameterDiff::Describe(differences[0], kEnglish);
-    EXPECT_NE(text.find("terminal \"2\", which the page cannot show, file \"00\""), std::string::npos)
-        << text;
+    EXPECT_EQ(text,
+              "Polarity Inversion/Impedance / Impedance(ohm): terminal \"2\", which the page cannot show, "
+              "file \"600\"");
 
     ValueStore store;
     store.Set(18006, "01");
@@ -92,16 +92,45 @@ TEST(ParameterDiff, AValueNoPageCanShowIsNamedSo) {
     EXPECT_EQ(ParameterDiff::UnshownWarning(store, {}, kSpanish), "");
 }
 
-TEST(ParameterDiff, AtSettingsAreNamedByTheirDescription) {
+TEST(ParameterDiff, AtSettingsAreNamedByTheirFieldsAndShownAsTheForwardPageShowsThem) {
     const ProfileDocument terminal = Doc("[ATCMD]\nAT+CCWA=\"0,2\"\nAT+CCFC2=\"2,4\"\nAT+CCFC4=\"4,4\"\n");
     const ProfileDocument file = Doc("[ATCMD]\nAT+CCWA=\"1,2\"\nAT+CCFC2=\"2,3,\"555\",129,7,,,20\"\n");
     const auto differences = ParameterDiff::Compare(terminal, file, kSpanish);
     ASSERT_EQ(differences.size(), 3u);
-    EXPECT_EQ(differences[0].item, "Habilitar llamada em espera,0495");
+    EXPECT_EQ(differences[0].item, "Habilitar llamada em espera");
     EXPECT_EQ(differences[0].page, "Llamada em espera y Desvíos");
-    EXPECT_EQ(differences[1].item, "Habilitar desvío si no contesta 0498");
-    EXPECT_EQ(differences[1].fileValue, "2,3,\"555\",129,7,,,20");
-    EXPECT_EQ(differences[2].item, "AT+CCFC4") << "no description names erasing all forwards";
+    EXPECT_EQ(differences[0].fileShown, "marcado");
+    EXPECT_EQ(differences[1].item, "Habilitar desvío si no contesta");
+    EXPECT_EQ(differences[1].fileValue, "2,3,\"555\",129,7,,,20") << "the value itself is kept";
+    EXPECT_EQ(differences[1].fileShown, "555 (tipo 129), tras 20 s");
+    EXPECT_EQ(differences[1].terminalShown, "desactivado");
+    EXPECT_EQ(differences[2].item, "Habilitar llamada em espera y desvíos");
+}
+
+// Every item a Compare can list is named by its page's caption and a label of that page, in each
+// language, never by one of the catalogue's messages or a code.
+TEST(ParameterDiff, EveryItemIsNamedByItsPageAndLabelNeverByAMessage) {
+    ValueStore store;
+    for (int id = 1; id < 18010; ++id) {
+        store.Set(id, "1");
+    }
+    store.forward = {true, true, true, "01", {"00", "01", "01", "01"}, {"", "1", "2", "3"}, "10"};
+    ProfileDocument setting;
+    ExportParameters(store, setting);
+    const ProfileDocument empty = Doc("[PARA]\n");
+    for (const int language : {kEnglish, kPortuguese, kSpanish}) {
+        const auto differences = ParameterDiff::Compare(empty, setting, language);
+        ASSERT_GT(differences.size(), 100u);
+        for (const ParameterDifference& d : differences) {
+            SCOPED_TRACE(d.key);
+            EXPECT_FALSE(d.page.empty());
+            EXPECT_FALSE(d.item.empty());
+            for (const char* code : {"Please", "Por favor", "AT+", "!", "%"}) {
+                EXPECT_EQ(d.item.find(code), std::string::npos) << d.item;
+            }
+            EXPECT_NE(d.item.back(), ':');
+        }
+    }
 }
 
 TEST(ParameterDiff, PasswordsAndPinsAreNeverShown) {

@@ -80,8 +80,10 @@ TEST(ResultReport, JsonCarriesTheSameFacts) {
     r.firmware = "B02.13.07";
     r.compared = true;
     r.differences.push_back({"PARA", "3005", "Forbids(Outgoing calls)",
-                             "Please input a number in the position 0815", true, true, "999", "555"});
-    r.differences.push_back({"PARA", "9630", "Hot Line", "Hot Line Number", false, true, "", "123"});
+                             "Enable Black List(Outgoing), position 0815", true, true, "999", "555", "999",
+                             "555"});
+    r.differences.push_back(
+        {"PARA", "9630", "Hot Line", "Hot Line Number", false, true, "", "123", "", "123"});
     r.failure = ParameterDiff::Describe(r.differences[0], kEnglish);
     r.messages = {"a box"};
     PortResult down = Result("ttyUSB1", PortOutcome::PortUnavailable);
@@ -89,8 +91,9 @@ TEST(ResultReport, JsonCarriesTheSameFacts) {
 
     const std::string text = ResultReport::Text(options, {r, down});
     EXPECT_NE(
-        text.find("ttyUSB0  differs  firmware B02.13.07  Forbids(Outgoing calls) / Please input a number in "
-                  "the position 0815: terminal \"999\", file \"555\"\n  2 items differ from site.txt:\n"),
+        text.find(
+            "ttyUSB0  differs  firmware B02.13.07  Forbids(Outgoing calls) / Enable Black List(Outgoing), "
+            "position 0815: terminal \"999\", file \"555\"\n  2 items differ from site.txt:\n"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find("ttyUSB1  port unavailable  firmware -  Error: Can`t open Port:  ttyUSB1 !\n"),
@@ -115,7 +118,7 @@ TEST(ResultReport, JsonCarriesTheSameFacts) {
     EXPECT_EQ(first["messages"].toArray().size(), 1);
     const QJsonArray differences = first["differences"].toArray();
     ASSERT_EQ(differences.size(), 2);
-    EXPECT_EQ(differences[0].toObject()["item"].toString(), "Please input a number in the position 0815");
+    EXPECT_EQ(differences[0].toObject()["item"].toString(), "Enable Black List(Outgoing), position 0815");
     EXPECT_EQ(differences[0].toObject()["terminal"].toString(), "999");
     EXPECT_TRUE(differences[1].toObject()["terminal"].isNull());
     const QJsonObject second = ports[1].toObject();
