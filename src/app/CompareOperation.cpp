@@ -27,20 +27,12 @@ void CompareOperation::Start() {
     // Verify: the store is what the Transmit wrote.
     ExportParameters(Store(), m_pagesSide);
     m_pagesUnshown = Store().UnshownIds();
-    std::string failure;
-    if (!window.OpenPortFor(texts::kReceiveCantOpenPort, failure)) {
-        Runner().Record(Outcome::PortUnavailable, failure);
-        window.ShowStatus(failure, false);
-        Runner().Finish(this, Outcome::PortUnavailable, failure);
+    if (!OpenPortOrEnd(texts::kReceiveCantOpenPort)) {
         return;
     }
     Context().LogNote(texts::kLogActivatedReading);
-    ReadLists lists;
-    for (PageBase* page : Pages()) {
-        page->AddReadIds(lists);
-    }
     ReadTask::End failed;
-    if (!m_task.Submit(std::move(lists), failed)) {
+    if (!m_task.Submit(AllPagesReadLists(), failed)) {
         Runner().Finish(this, failed.outcome, failed.text);
         return;
     }

@@ -160,25 +160,12 @@ ReadOperation::ReadOperation(MainWindow& window, std::optional<ReadLists> lists)
       m_task(window, window.m_runner) {}
 
 void ReadOperation::Start() {
-    MainWindow& window = Window();
-    std::string failure;
-    if (!window.OpenPortFor(texts::kReceiveCantOpenPort, failure)) {
-        Runner().Record(Outcome::PortUnavailable, failure);
-        window.ShowStatus(failure, false);
-        Runner().Finish(this, Outcome::PortUnavailable, failure);
+    if (!OpenPortOrEnd(texts::kReceiveCantOpenPort)) {
         return;
     }
     Context().LogNote(texts::kLogActivatedReading);
-    ReadLists lists;
-    if (m_lists) {
-        lists = std::move(*m_lists);
-    } else {
-        for (PageBase* page : Pages()) {
-            page->AddReadIds(lists);
-        }
-    }
     ReadTask::End failed;
-    if (!m_task.Submit(std::move(lists), failed)) {
+    if (!m_task.Submit(m_lists ? std::move(*m_lists) : AllPagesReadLists(), failed)) {
         Runner().Finish(this, failed.outcome, failed.text);
         return;
     }

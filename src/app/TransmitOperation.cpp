@@ -21,11 +21,7 @@ TransmitOperation::TransmitOperation(MainWindow& window) : WriteOperation(window
 void TransmitOperation::Start() {
     MainWindow& window = Window();
     Context().SetNewPasswords({}, {});
-    std::string failure;
-    if (!window.OpenPortFor(texts::kTransmitCantOpenPort, failure)) {
-        Runner().Record(Outcome::PortUnavailable, failure);
-        window.ShowStatus(failure, false);
-        Runner().Finish(this, Outcome::PortUnavailable, failure);
+    if (!OpenPortOrEnd(texts::kTransmitCantOpenPort)) {
         return;
     }
     if (!window.AllPagesPass()) {
@@ -69,10 +65,7 @@ void TransmitOperation::PrepareAndWrite() {
 
 void TransmitOperation::StartBackup() {
     Context().LogNote(texts::kLogActivatedReading);
-    ReadLists lists;
-    for (PageBase* page : Pages()) {
-        page->AddReadIds(lists);
-    }
+    ReadLists lists = AllPagesReadLists();
     lists.atQueries.push_back({"AT+CVERSION", "", ""});  // the firmware names the backup
     m_backup = std::make_unique<ReadTask>(Window(), Runner());
     ReadTask::End failed;

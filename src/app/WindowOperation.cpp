@@ -1,6 +1,8 @@
 #include "app/WindowOperation.h"
 
 #include "app/MainWindow.h"
+#include "app/OperationRunner.h"
+#include "pages/PageBase.h"
 
 namespace oxt {
 
@@ -26,6 +28,25 @@ int WindowOperation::Language() {
 
 const std::vector<PageBase*>& WindowOperation::Pages() {
     return m_window.m_pages;
+}
+
+bool WindowOperation::OpenPortOrEnd(std::string_view cantOpenText) {
+    std::string failure;
+    if (m_window.OpenPortFor(cantOpenText, failure)) {
+        return true;
+    }
+    Runner().Record(Outcome::PortUnavailable, failure);
+    m_window.ShowStatus(failure, false);
+    Runner().Finish(this, Outcome::PortUnavailable, failure);
+    return false;
+}
+
+ReadLists WindowOperation::AllPagesReadLists() {
+    ReadLists lists;
+    for (PageBase* page : Pages()) {
+        page->AddReadIds(lists);
+    }
+    return lists;
 }
 
 }  // namespace oxt

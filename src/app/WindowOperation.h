@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/OperationReport.h"
+#include "link/ReadLists.h"
 #include "platform/Message.h"
 
 namespace oxt {
@@ -47,6 +48,11 @@ class WindowOperation {
     ValueStore& Store();
     int Language();
     const std::vector<PageBase*>& Pages();
+    // Opens the port for this operation. When it will not open, the reason is recorded, shown and the
+    // operation ended; false then, and the caller returns at once.
+    bool OpenPortOrEnd(std::string_view cantOpenText);
+    // What every page asks to read, in page-table order: a whole read of the terminal.
+    ReadLists AllPagesReadLists();
 
     MainWindow& m_window;
     Operation m_kind;

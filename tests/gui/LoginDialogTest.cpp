@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include "app/LoginController.h"
 #include "gui/LoginDialog.h"
 #include "link/LinkContext.h"
+#include "support/OtherProcess.h"
+#include "support/PtyPair.h"
 #include "support/SimProcess.h"
 
 #include "FocusWalk.h"
@@ -121,6 +124,49 @@ TEST_F(LoginDialogTest, LogsInToTheSimulatedTerminalAfterARefusal) {
     EXPECT_EQ(m_dialog->Controller().PortName(), sim.PtyPath());
     EXPECT_EQ(m_dialog->Controller().LanguageCode(), "2");
     EXPECT_EQ(m_boxes.seen.size(), 1u);
+}
+
+// The sentence for a port that will not open, then the reason in the operator's language ("%s": the port).
+struct PortRefusal {
+    const char* language;
+    const char* cantOpen;
+    const char* missing;
+    const char* busy;
+};
+
+const PortRefusal kPortRefusals[] = {
+    {"1", "Error: Can`t open Port:  %s !", "The serial port %s does not exist.",
+     "The serial port %s is held by another program."},
+    {"2", "Erro: Impossível abrir porta :  %s !",
+     "A porta serial %s não existe (desconectada ou nome errado).",
+     "A porta serial %s está sendo usada por outro programa."},
+    {"3", "Error: No se puede abrir puerto :  %s !",
+     "El puerto serie %s no existe (desconectado o nombre erróneo).",
+     "El puerto serie %s está en uso por otro programa."},
+};
+
+std::string Named(const char* text, const std::string& port) {
+    return QString::fromUtf8(text).replace(QStringLiteral("%s"), QString::fromStdString(port)).toStdString();
+}
+
+TEST_F(LoginDialogTest, APortMissingOrBusyIsRefusedWithItsReasonInEachLanguage) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    test::DeviceHolder holder(pty.SlavePath());
+    ASSERT_TRUE(holder.Holding());
+    const std::string missing = "/dev/oxt-no-such-port";
+    for (const PortRefusal& c : kPortRefusals) {
+        for (const auto& [port, reason] :
+             {std::pair{missing, c.missing}, std::pair{pty.SlavePath(), c.busy}}) {
+            m_boxes.seen.clear();
+            Open(AppSettings{.port = port, .language = c.language});
+            EnterPassword("1234");
+            ASSERT_EQ(m_boxes.seen.size(), 1u) << "language " << c.language << ", " << port;
+            EXPECT_EQ(m_boxes.seen[0].text, Named(c.cantOpen, port) + "\n" + Named(reason, port));
+            EXPECT_EQ(m_boxes.seen[0].type, 16);
+            EXPECT_TRUE(m_dialog->isVisible()) << "the operator may choose another port";
+        }
+    }
 }
 
 TEST_F(LoginDialogTest, TabGoesFromPortToBaudPasswordLanguageOkAndCancel) {

@@ -27,6 +27,7 @@
 #include "pages/StatusPage.h"
 #include "widgets/AboutBox.h"
 #include "widgets/ListGrid.h"
+#include "widgets/MessageBox.h"
 #include "widgets/PageView.h"
 #include "widgets/WaitWindow.h"
 
@@ -127,10 +128,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption receiveBoxOut(
         "receive-box-out",
         "Also save the message box the first Receive shows (if any) as FILE; then close it.", "FILE");
+    const QCommandLineOption refusalOut(
+        "login-refusal-out",
+        "Instead of logging in, save the box the login shows when the port will not open (missing, busy) "
+        "as FILE.",
+        "FILE");
     options.addOptions({port, out, loginOut, language, page, allPages, passwordFile, aboutOut, size,
-                        questionOut, tipOut, waitOut, typingOut, statusVerify, compareOut, receiveBoxOut});
+                        questionOut, tipOut, waitOut, typingOut, statusVerify, compareOut, refusalOut,
+                        receiveBoxOut});
     options.process(qtApp);
-    if (!options.isSet(port) || !options.isSet(out)) {
+    if (!options.isSet(port) || (!options.isSet(out) && !options.isSet(refusalOut))) {
         options.showHelp(2);
     }
     std::string password = "1234";  // the simulator's default
@@ -165,6 +172,26 @@ int main(int argc, char** argv) {
         login.findChild<QLineEdit*>("ctl_1455")->setText(QString::fromStdString(password));
         if (options.isSet(loginOut) && !Save(login, options.value(loginOut))) {
             return 1;
+        }
+        if (options.isSet(refusalOut)) {
+            // The box is modal: it is taken from inside its own event loop, then closed.
+            bool saved = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<oxt::MessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) {
+                    return;
+                }
+                poll.stop();
+                saved = Save(*box, options.value(refusalOut));
+                box->accept();
+            });
+            poll.start(50);
+            login.Controller().OnOk();
+            if (!saved) {
+                std::fprintf(stderr, "the login showed no box\n");
+            }
+            return saved ? 0 : 1;
         }
         login.Controller().OnOk();
         if (!WaitFor([&] { return login.result() == QDialog::Accepted; }, 15000)) {
