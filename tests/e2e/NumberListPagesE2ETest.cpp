@@ -88,7 +88,7 @@ TEST(NumberListPagesE2E, ReceiveShowsTheTerminalsNumbersInTheirRows) {
     ASSERT_TRUE(rig.Receive());
     // A switch of 2 is on for its box, which cannot show the 2 itself: the operator is told so.
     ASSERT_EQ(rig.view.boxes.size(), 1u) << rig.view.LastBox();
-    EXPECT_NE(rig.view.LastBox().find("Enable White List(Incoming) \"2\""), std::string::npos)
+    EXPECT_NE(rig.view.LastBox().find("Allow / Enable White List(incoming) \"2\""), std::string::npos)
         << rig.view.LastBox();
     EXPECT_EQ(rig.view.waitText, "Read parameter success!");
 

@@ -94,6 +94,13 @@ class RecordingMainView : public MainWindowView {
     // Called inside MessageBox, as a modal box would let the event loop run.
     std::function<void(const RecordedBox&)> onBox;
 
+    // Every list Compare showed; the list is closed.
+    std::vector<std::vector<ParameterDifference>> comparisons;
+    CompareChoice ShowComparison(const std::vector<ParameterDifference>& differences) override {
+        comparisons.push_back(differences);
+        return CompareChoice::Close;
+    }
+
     void SetWindowTitle(std::string_view t) override { windowTitle = t; }
     void SetPageButtonCaption(int index, std::string_view c) override {
         pageCaptions.at(static_cast<size_t>(index)) = c;
