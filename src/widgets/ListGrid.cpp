@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -154,6 +155,19 @@ void ListGrid::ClearList() {
     }
     DeleteAllRows();
     emit Edited();
+}
+
+QString ListGrid::Cell(int row, int column) const {
+    if (state() == QAbstractItemView::EditingState && currentIndex().row() == row &&
+        currentIndex().column() == column) {
+        // A closed editor lingers until it is deleted; the open one is the one shown.
+        for (const auto* editor : viewport()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible()) {
+                return editor->text();
+            }
+        }
+    }
+    return m_model->Cell(row, column);
 }
 
 void ListGrid::SelectRow(int row) {

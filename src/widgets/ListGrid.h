@@ -37,7 +37,9 @@ class ListGrid final : public QTableView {
     void SetRows(const std::vector<std::vector<std::string>>& rows);
     void InsertRow(const QString& firstColumn);
     int RowCount() const { return m_model->rowCount(); }
-    QString Cell(int row, int column) const { return m_model->Cell(row, column); }
+    // The cell's text; for the cell being edited, what its editor holds, so that an operation started
+    // while the operator types (a key, not a click that would end the edit) takes what was typed.
+    QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text) { m_model->SetCell(row, column, text); }
 
     // Selects the row and scrolls it into view (-1 clears the selection).

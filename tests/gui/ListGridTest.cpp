@@ -76,6 +76,18 @@ TEST_F(ListGridTest, OnlyTheNumberColumnIsEditedInPlace) {
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits on its next turn of the event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_grid.Cell(0, 1) == "0123"; }));
+
+    // While the editor is still open (an operation started by a key), the cell reads what was typed.
+    m_grid.setCurrentIndex(model->index(1, 1));
+    QTest::keyClicks(&m_grid, "9");
+    editor = nullptr;
+    for (auto* open : m_grid.viewport()->findChildren<QLineEdit*>()) {
+        editor = open->isVisible() ? open : editor;
+    }
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "88");
+    EXPECT_EQ(m_grid.Cell(1, 1), "988");
+    EXPECT_EQ(m_grid.Cell(0, 1), "0123");
 }
 
 TEST_F(ListGridTest, TooltipShowsTheFullCellText) {
