@@ -137,6 +137,11 @@ void MainWindow::OnOperationEnded(const OperationReport& report) {
     m_result = ResultLine(report.operation, report.outcome, language,
                           QTime::currentTime().toString(QStringLiteral("HH:mm")).toStdString());
     m_resultTip = report.text;
+    if (report.outcome == Outcome::PortUnavailable) {
+        // With the port gone the version and signal shown may be of a terminal no longer there.
+        m_firmware.clear();
+        m_signal.clear();
+    }
     if (report.outcome == Outcome::Done) {
         if (report.operation == Operation::OpenFile || report.operation == Operation::SaveFile) {
             m_settingFile = m_chosenPath;
@@ -427,7 +432,7 @@ void MainWindow::OnOpen() {
     request.defaultExtension = texts::kScriptExtension;
     request.initialFolder = ScriptDialogFolder();
     request.mustExist = true;
-    request.hides = [own = OwnFiles::Of(m_context)](std::string_view path) { return own.Contains(path); };
+    request.hides = [own = OwnFiles::Of(m_context)](std::string_view path) { return own.ContainsLog(path); };
     const auto path = m_view.AskOpenPath(request);
     if (!path || RefusedAsOwnFile(Operation::OpenFile, *path) || !MayDiscardEdits()) {
         return;
@@ -446,6 +451,7 @@ void MainWindow::OnSave() {
     request.defaultName = ProposedScriptName(m_context.PortName(), QDate::currentDate());
     request.initialFolder = ScriptDialogFolder();
     request.confirmOverwrite = true;
+    request.hides = [own = OwnFiles::Of(m_context)](std::string_view path) { return own.Contains(path); };
     const auto path = m_view.AskSavePath(request);
     if (!path || RefusedAsOwnFile(Operation::SaveFile, *path)) {
         return;
@@ -474,9 +480,11 @@ void MainWindow::RememberScriptFolderOf(const std::string& path) {
 }
 
 bool MainWindow::RefusedAsOwnFile(Operation operation, const std::string& path) {
-    // Opening the parameter file would pass the program's working copy off as a setting of the
-    // operator's, and a Save over it or the AT log would destroy what the program keeps there.
-    if (!OwnFiles::Of(m_context).Contains(path) || !StartPageCommand(operation)) {
+    // An AT log holds no setting to open; a Save over it or over the parameter file would destroy what
+    // the program keeps there. Opening the parameter file only takes the setting a Receive wrote.
+    const OwnFiles own = OwnFiles::Of(m_context);
+    const bool refused = operation == Operation::OpenFile ? own.ContainsLog(path) : own.Contains(path);
+    if (!refused || !StartPageCommand(operation)) {
         return false;
     }
     const std::string text = Format(texts::kOwnFileRefused(Language()), FileNamePart(path).c_str());

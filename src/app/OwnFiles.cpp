@@ -30,9 +30,14 @@ OwnFiles OwnFiles::Of(const LinkContext& context) {
 
 bool OwnFiles::Contains(std::string_view path) const {
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    if (!name.ends_with(kParameterFileSuffix) && !name.ends_with(AtLog::kFileSuffix)) {
-        return false;
-    }
+    return (name.ends_with(kParameterFileSuffix) || name.ends_with(AtLog::kFileSuffix)) && InOwnFolder(path);
+}
+
+bool OwnFiles::ContainsLog(std::string_view path) const {
+    return path.substr(path.rfind('/') + 1).ends_with(AtLog::kFileSuffix) && InOwnFolder(path);
+}
+
+bool OwnFiles::InOwnFolder(std::string_view path) const {
     const QFileInfo file(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     const QString folder = RealFolder(file.absolutePath());
     const QString logFolder = m_logFolder.empty() ? QDir::currentPath() : QString::fromStdString(m_logFolder);

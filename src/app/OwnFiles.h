@@ -19,8 +19,12 @@ class OwnFiles {
     static OwnFiles Of(const LinkContext& context);
 
     bool Contains(std::string_view path) const;
+    // Only the AT logs: no setting at all, where the parameter file holds one that Open may take.
+    bool ContainsLog(std::string_view path) const;
 
   private:
+    bool InOwnFolder(std::string_view path) const;
+
     std::string m_programFolder;
     std::string m_logFolder;
 };

@@ -92,8 +92,8 @@ inline constexpr std::array<ActionCaption, 5> kActionCaptions = {{
     {kExitButton, {"Exit", "Sair", "Salir"}},
 }};
 
-// Ours: what each action button does, shown as its tooltip together with its key (none for Transmit,
-// which no slip of a key should start).
+// Ours: what each action button does, shown as its tooltip together with its key (Transmit's takes
+// two modifiers, so that no slip of a key writes the terminal).
 struct ActionHint {
     int controlId;
     std::string_view key;  // in QKeySequence's portable form
@@ -101,7 +101,7 @@ struct ActionHint {
 };
 inline constexpr std::array<ActionHint, 5> kActionHints = {{
     {kTransmitButton,
-     "",
+     "Ctrl+Shift+T",
      {"Write the settings of every page to the terminal",
       "Gravar as configurações de todas as páginas no terminal",
       "Escribir los ajustes de todas las páginas en el terminal"}},

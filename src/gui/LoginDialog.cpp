@@ -11,6 +11,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ProgramIcon.h"
 #include "widgets/QtText.h"
+#include "widgets/QtTranslations.h"
 #include "widgets/StyledButton.h"
 
 namespace oxt {
@@ -94,9 +95,14 @@ LoginDialog::LoginDialog(LinkContext& context, const AppSettings& saved,
     m_controller = std::make_unique<LoginController>(context, *this, saved, std::move(friendlyNames));
     connect(m_ok, &QAbstractButton::clicked, this, [this] { m_controller->OnOk(); });
     connect(m_cancel, &QAbstractButton::clicked, this, &LoginDialog::reject);
-    connect(m_language, &QComboBox::activated, this,
-            [this](int index) { m_controller->OnLanguageChanged(index); });
+    // Qt's own texts (the fields' context menus, the main window's dialogs later) follow the language
+    // from the moment it is chosen.
+    connect(m_language, &QComboBox::activated, this, [this](int index) {
+        m_controller->OnLanguageChanged(index);
+        UseQtTranslations(LanguageSelection() + 1);
+    });
     m_controller->OnInitDialog();
+    UseQtTranslations(LanguageSelection() + 1);
     m_password->setFocus();
 }
 

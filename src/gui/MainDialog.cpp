@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -26,6 +29,7 @@
 #include "app/ShellTexts.h"
 #include "gui/PasswordDialog.h"
 #include "pages/PageTable.h"
+#include "platform/PortNames.h"
 #include "widgets/AboutBox.h"
 #include "widgets/CompareDialog.h"
 #include "widgets/ElidingLabel.h"
@@ -33,6 +37,7 @@
 #include "widgets/PageView.h"
 #include "widgets/ProgramIcon.h"
 #include "widgets/QtText.h"
+#include "widgets/QtTranslations.h"
 #include "widgets/StyledButton.h"
 #include "widgets/WaitWindow.h"
 
@@ -41,6 +46,14 @@ namespace {
 
 constexpr int kPageBarMinimumWidth = 210;
 constexpr int kActionMinimumWidth = 96;
+// The size the window opens at, on a screen that has room for it.
+constexpr QSize kOpeningSize(980, 640);
+// Room the desktop's frame and title bar take around the window.
+constexpr QSize kFrameAllowance(16, 48);
+// Room kept around a field scrolled into view.
+constexpr int kViewMargin = 8;
+// The last result keeps this many letters while the fields beside it shorten.
+constexpr int kResultKeptLetters = 40;
 
 QString Name(int id) {
     return QStringLiteral("ctl_%1").arg(id);
@@ -79,8 +92,30 @@ class HiddenFilesFilter final : public QSortFilterProxyModel {
     std::function<bool(std::string_view)> m_hides;
 };
 
+// Qt's file dialog, except that a Save naming a file the request hides (one of the program's own) is
+// handed back at once: the controller refuses it, and the "replace?" question before that refusal would
+// only mislead.
+class ScriptFileDialog final : public QFileDialog {
+  public:
+    ScriptFileDialog(QWidget* parent, const FileDialogRequest& request)
+        : QFileDialog(parent, ToQt(request.title), ToQt(request.initialFolder)), m_hides(request.hides) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && m_hides && !files.isEmpty() && !QFileInfo(files.first()).isDir() &&
+            m_hides(ToStd(files.first()))) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    std::function<bool(std::string_view)> m_hides;
+};
+
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(parent, ToQt(request.title), ToQt(request.initialFolder));
+    ScriptFileDialog dialog(parent, request);
     if (request.hides) {
         // A desktop's own dialog takes no filter of ours.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -115,6 +150,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     for (const PageRow& row : PageRows()) {
         auto* button = new StyledButton(ToQt(row.caption.en), this);
         button->setObjectName(Name(row.buttonId));
+        button->installEventFilter(this);
         // The page changes as the button goes down, before it handles the click.
         connect(button, &QAbstractButton::pressed, this,
                 [this, id = row.buttonId] { m_window->OnPageButton(id); });
@@ -146,9 +182,28 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     right->addWidget(m_title);
     right->addWidget(frame, 1);
 
-    auto* top = new QHBoxLayout;
+    // The page bar and the page scroll together when the window is smaller than they need, so that the
+    // action buttons and the status bar below stay on a small screen.
+    auto* pageArea = new QWidget;
+    pageArea->setObjectName(QStringLiteral("pageArea"));
+    auto* top = new QHBoxLayout(pageArea);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addLayout(bar);
     top->addLayout(right, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // a frame around the fields, not a stop of its own
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(pageArea);
+    // A field that takes the focus (Tab, a refused entry) is brought into view, once a page just
+    // brought up has been laid out.
+    m_focusFollower =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+            if (now != nullptr && m_scroll->widget()->isAncestorOf(now)) {
+                QTimer::singleShot(0, now, [this, now] { BringIntoView(*now); });
+            }
+        });
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -174,9 +229,15 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
         m_statusBar->addWidget(field, i + 1 == m_statusFields.size() ? 1 : 0);
         m_statusFields[i] = field;
     }
+    // Port paths and file names differ at their ends (a file's " *" marks edits); the result gives
+    // way last.
+    m_statusFields[0]->SetElideMode(Qt::ElideMiddle);
+    m_statusFields[0]->KeepEndFrom(QLatin1Char(','));
+    m_statusFields[3]->SetElideMode(Qt::ElideMiddle);
+    m_statusFields[4]->SetKeptLetters(kResultKeptLetters);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addLayout(actions);
     layout->addWidget(m_statusBar);
 
@@ -225,6 +286,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
 
     // The controller, then the pages in page-table order with it as their host.
     m_window = std::make_unique<MainWindow>(context, *this);
+    UseQtTranslations(m_window->Language());
     std::vector<PageBase*> pages;
     for (const PageEntry& entry : kPageTable) {
         auto* view = new PageView(entry.templateOf(), m_stack);
@@ -244,7 +306,7 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     m_restore->setText(ToQt(texts::kRestoreAction(m_window->Language())) + QStringLiteral("..."));
 
     // Tab follows the eye: the page bar, the visible page's fields (hidden pages are skipped), the
-    // action buttons.
+    // action buttons. The page bar is one stop, its visible page's button (see SetBarTabStop).
     std::vector<QWidget*> chain(m_pageButtons.begin(), m_pageButtons.end());
     for (PageView* view : m_views) {
         const std::vector<QWidget*> fields = view->FocusChain();
@@ -256,10 +318,14 @@ MainDialog::MainDialog(LinkContext& context, QWidget* parent) : QDialog(parent) 
     for (size_t i = 1; i < chain.size(); ++i) {
         setTabOrder(chain[i - 1], chain[i]);
     }
-    resize(980, 640);
+    SetBarTabStop(VisiblePage());
+    const QSize room = screen()->availableGeometry().size() - kFrameAllowance;
+    resize(kOpeningSize.boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 MainDialog::~MainDialog() {
+    // The children go before the connection would: focus moves while they are deleted.
+    disconnect(m_focusFollower);
     m_window->Shutdown();
 }
 
@@ -342,7 +408,46 @@ void MainDialog::SetActionToolTip(int controlId, std::string_view tip) {
 void MainDialog::ShowPage(int index) {
     if (index >= 0 && index < m_stack->count()) {
         m_stack->setCurrentIndex(index);
+        SetBarTabStop(index);
     }
+}
+
+void MainDialog::BringIntoView(const QWidget& field) {
+    // The whole field, not only its caret as ensureWidgetVisible would; one larger than the view shows
+    // its middle.
+    const QPoint centre = field.mapTo(m_scroll->widget(), field.rect().center());
+    const QSize view = m_scroll->viewport()->size();
+    m_scroll->ensureVisible(centre.x(), centre.y(),
+                            std::min(field.width() / 2 + kViewMargin, view.width() / 2),
+                            std::min(field.height() / 2 + kViewMargin, view.height() / 2));
+}
+
+void MainDialog::SetBarTabStop(int index) {
+    // One button of the bar takes Tab, so Tab leads from the bar into the page rather than through
+    // fifteen buttons; the arrow keys move along the bar, and a click still focuses any button.
+    for (size_t i = 0; i < m_pageButtons.size(); ++i) {
+        m_pageButtons[i]->setFocusPolicy(static_cast<int>(i) == index ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const auto it = std::find(m_pageButtons.begin(), m_pageButtons.end(), watched);
+    if (it == m_pageButtons.end()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const int index = static_cast<int>(it - m_pageButtons.begin()) + (key == Qt::Key_Up ? -1 : 1);
+    if (index >= 0 && index < static_cast<int>(m_pageButtons.size())) {
+        SetBarTabStop(index);
+        m_pageButtons[static_cast<size_t>(index)]->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }
 
 void MainDialog::SetPageTitle(std::string_view title) {
@@ -397,9 +502,11 @@ std::optional<size_t> MainDialog::ChooseBackup(const std::vector<BackupEntry>& e
     for (const BackupEntry& entry : entries) {
         const QString time = QDateTime::fromSecsSinceEpoch(entry.time.time_since_epoch().count())
                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The port as the operator named it; a prefix that no longer tells its name is shown as it is.
+        const std::string port = PortNameOfPrefix(entry.portPrefix).value_or(entry.portPrefix);
         auto* item =
             new QListWidgetItem(ToQt(Format(texts::kRestoreEntry(language), time.toStdString().c_str(),
-                                            entry.portPrefix.c_str(), entry.firmware.c_str())),
+                                            port.c_str(), entry.firmware.c_str())),
                                 list);
         item->setToolTip(ToQt(entry.path));
     }
@@ -524,6 +631,12 @@ void MainDialog::ShowAbout() {
 void MainDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();  // swallowed: Return never closes the window nor presses a button
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_wait->CancelOffered()) {
+        // While the wait window offers Cancel, Escape is that Cancel, not a request to leave.
+        event->accept();
+        m_wait->CancelButton().click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -12,11 +12,13 @@
 
 class QAction;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
 
 namespace oxt {
 
+class ElidingLabel;
 class LinkContext;
 class MainWindow;
 class PageBase;
@@ -28,7 +30,8 @@ class WaitWindow;
 // five action buttons, the status bar, the wait window and the About box. The MainWindow controller decides
 // what they show; the fifteen pages live here, each on a PageView built from its template. Return never
 // closes the window; Escape and closing ask the controller, which refuses while a task runs and asks before
-// discarding edits no Save or Transmit has taken.
+// discarding edits no Save or Transmit has taken, except that Escape is the wait window's Cancel while
+// that is offered. The page bar and the page scroll when the window is smaller than they need.
 class MainDialog final : public QDialog, public MainWindowView {
     Q_OBJECT
 
@@ -82,11 +85,14 @@ class MainDialog final : public QDialog, public MainWindowView {
     void ShowAbout();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     StyledButton* AddAction(int controlId);
+    void SetBarTabStop(int index);
+    void BringIntoView(const QWidget& field);
 
     std::unique_ptr<MainWindow> m_window;
     std::vector<std::unique_ptr<PageBase>> m_pages;
@@ -95,12 +101,14 @@ class MainDialog final : public QDialog, public MainWindowView {
     std::map<int, StyledButton*> m_actions;
     QLabel* m_title = nullptr;
     QStackedWidget* m_stack = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QMetaObject::Connection m_focusFollower;
     WaitWindow* m_wait = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QAction* m_compare = nullptr;
     QAction* m_restore = nullptr;
     // Port, firmware version, signal level, setting file, last result.
-    std::array<QLabel*, 5> m_statusFields{};
+    std::array<ElidingLabel*, 5> m_statusFields{};
     bool m_ending = false;
     QTimer m_endBound;
 };

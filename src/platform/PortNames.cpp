@@ -30,6 +30,15 @@ std::string Escaped(char c, bool first) {
     return {'_', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
 }
 
+int HexValue(char c) {
+    for (int i = 0; i < 16; ++i) {
+        if (kHexDigits[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 std::string DigestDigits(const std::string& portName) {
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray(portName.data(), static_cast<qsizetype>(portName.size())),
@@ -66,6 +75,34 @@ std::string FilePrefix(const std::string& portName) {
         kept += piece;
     }
     return kept.append(kDigestMarker).append(DigestDigits(portName));
+}
+
+std::optional<std::string> PortNameOfPrefix(std::string_view prefix) {
+    std::string name;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (prefix[i] != '_') {
+            name += prefix[i];
+            continue;
+        }
+        if (i + 1 < prefix.size() && prefix[i + 1] == '_') {
+            name += '_';
+            ++i;
+            continue;
+        }
+        const int high = i + 1 < prefix.size() ? HexValue(prefix[i + 1]) : -1;
+        const int low = i + 2 < prefix.size() ? HexValue(prefix[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+            return std::nullopt;  // the digest marker, or no escape at all
+        }
+        name += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    // Only the prefix FilePrefix itself gives: "_2E" where '.' would do, a lower-case escape, are no
+    // port's.
+    if (name.empty() || FilePrefix(name) != prefix) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 }  // namespace oxt

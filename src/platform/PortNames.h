@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace oxt {
 
@@ -20,5 +22,9 @@ inline constexpr std::size_t kMaxFilePrefix = 200;
 // that would be longer than kMaxFilePrefix keeps its beginning and ends in "_h" and 16 hexadecimal
 // digits of a SHA-256 digest of the whole name.
 std::string FilePrefix(const std::string& portName);
+
+// The port name a file prefix was made from (FilePrefix's inverse); none for text that FilePrefix
+// gives for no name, and for a shortened prefix, whose digest does not tell the rest of the name.
+std::optional<std::string> PortNameOfPrefix(std::string_view prefix);
 
 }  // namespace oxt

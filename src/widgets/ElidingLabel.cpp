@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace oxt {
 
@@ -10,17 +11,44 @@ ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent) {
     setWordWrap(false);
 }
 
+void ElidingLabel::SetElideMode(Qt::TextElideMode mode) {
+    m_mode = mode;
+    update();
+}
+
+void ElidingLabel::KeepEndFrom(QChar separator) {
+    m_endSeparator = separator;
+    update();
+}
+
+void ElidingLabel::SetKeptLetters(int letters) {
+    m_keptLetters = std::max(letters, 1);
+    updateGeometry();
+}
+
 QSize ElidingLabel::minimumSizeHint() const {
     const QSize full = QLabel::minimumSizeHint();
     const QMargins m = contentsMargins();
     const int frame = 2 * frameWidth();
-    // Room for a few letters and the ellipsis.
-    const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("Mmm…")) + m.left() + m.right() + frame;
+    // Room for the kept letters and the ellipsis.
+    const int narrow = fontMetrics().averageCharWidth() * m_keptLetters +
+                       fontMetrics().horizontalAdvance(QStringLiteral("…")) + m.left() + m.right() + frame;
     return {std::min(full.width(), narrow), full.height()};
 }
 
 QString ElidingLabel::ShownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    const QString whole = text();
+    const int width = contentsRect().width();
+    const qsizetype cut = m_endSeparator.isNull() ? -1 : whole.lastIndexOf(m_endSeparator);
+    if (cut <= 0 || fontMetrics().horizontalAdvance(whole) <= width) {
+        return fontMetrics().elidedText(whole, m_mode, width);
+    }
+    const QString end = whole.mid(cut);
+    const int room = width - fontMetrics().horizontalAdvance(end);
+    if (room <= 0) {
+        return fontMetrics().elidedText(whole, m_mode, width);
+    }
+    return fontMetrics().elidedText(whole.left(cut), m_mode, room) + end;
 }
 
 void ElidingLabel::paintEvent(QPaintEvent* event) {

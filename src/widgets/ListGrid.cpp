@@ -175,8 +175,12 @@ void ListGrid::SelectRow(int row) {
         clearSelection();
         return;
     }
+    // The row's number cell becomes current and the grid takes the focus, so that the operator types
+    // the correction at once (the page selects a row to show what it refused).
     selectRow(row);
-    scrollTo(m_model->index(row, 0));
+    setCurrentIndex(m_model->index(row, std::min(1, m_model->columnCount() - 1)));
+    scrollTo(currentIndex());
+    setFocus(Qt::OtherFocusReason);
 }
 
 int ListGrid::SelectedRow() const {

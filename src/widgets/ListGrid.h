@@ -42,7 +42,8 @@ class ListGrid final : public QTableView {
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text) { m_model->SetCell(row, column, text); }
 
-    // Selects the row and scrolls it into view (-1 clears the selection).
+    // Selects the row, scrolls it into view and gives the grid the focus on the row's editable cell
+    // (-1 clears the selection).
     void SelectRow(int row);
     int SelectedRow() const;
 

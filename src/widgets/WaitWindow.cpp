@@ -22,10 +22,18 @@ WaitWindow::WaitWindow(QWidget* parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing());  // a line even before the first text
     m_bar->setObjectName(QStringLiteral("waitProgress"));
     m_bar->setTextVisible(false);
     m_bar->setRange(0, 1);
     m_bar->setValue(0);
+    // The bar and the line under it keep their room while hidden, so the window neither grows nor
+    // moves when they appear.
+    for (QWidget* line : {static_cast<QWidget*>(m_bar), static_cast<QWidget*>(m_detail)}) {
+        QSizePolicy policy = line->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(policy);
+    }
     m_bar->hide();
     m_detail->setObjectName(QStringLiteral("waitDetail"));
     m_detail->setTextFormat(Qt::PlainText);
@@ -47,12 +55,21 @@ WaitWindow::WaitWindow(QWidget* parent)
     layout->addWidget(m_detail);
     layout->addLayout(buttons);
     setFixedWidth(420);
-    adjustSize();
+    FitHeight();
     hide();
 }
 
+void WaitWindow::FitHeight() {
+    // The height its lines take at its fixed width: a wrapping label's size hint guesses at a
+    // narrower width and would add a line that is not there.
+    QLayout* lines = layout();
+    lines->activate();
+    resize(width(), lines->hasHeightForWidth() ? lines->totalHeightForWidth(width())
+                                               : lines->totalSizeHint().height());
+}
+
 void WaitWindow::ShowCentred() {
-    adjustSize();
+    FitHeight();
     if (QWidget* owner = parentWidget()) {
         move((owner->width() - width()) / 2, (owner->height() - height()) / 2);
     }
@@ -60,11 +77,20 @@ void WaitWindow::ShowCentred() {
     show();
 }
 
+void WaitWindow::Refit() {
+    if (!isVisible()) {
+        return;
+    }
+    // A line that comes or goes (a longer text, the bar, the time left) changes the height: the window
+    // grows and shrinks upwards, so Cancel stays where the operator is about to click it.
+    const int bottom = geometry().bottom();
+    FitHeight();
+    move(x(), bottom - height() + 1);
+}
+
 void WaitWindow::SetText(const QString& text) {
     m_text->setText(text);
-    if (isVisible()) {
-        ShowCentred();  // a longer text takes another line
-    }
+    Refit();
 }
 
 QString WaitWindow::Text() const {
@@ -83,9 +109,7 @@ void WaitWindow::SetProgress(int value, int total) {
     m_bar->setValue(qBound(0, value, total));
     if (m_bar->isHidden()) {
         m_bar->show();
-        if (isVisible()) {
-            ShowCentred();
-        }
+        Refit();
     }
 }
 
@@ -106,10 +130,8 @@ void WaitWindow::SetDetail(const QString& detail) {
     const bool shown = !detail.isEmpty();
     if (m_detail->isHidden() == shown) {
         m_detail->setVisible(shown);
-        if (isVisible()) {
-            ShowCentred();
-        }
     }
+    Refit();
 }
 
 QString WaitWindow::Detail() const {
@@ -120,6 +142,11 @@ void WaitWindow::SetCancel(const QString& caption, bool enabled) {
     m_cancel->setText(caption);
     m_cancel->setEnabled(enabled);
     m_cancel->setVisible(!caption.isEmpty());
+    Refit();
+}
+
+bool WaitWindow::CancelOffered() const {
+    return isVisible() && !m_cancel->isHidden() && m_cancel->isEnabled();
 }
 
 }  // namespace oxt

@@ -10,7 +10,8 @@ namespace oxt {
 
 // The small window shown while a task runs: one text line, a progress bar with "N of M" and the time
 // left under it, and a Cancel button, centred over the window that owns it and kept above its other
-// children.
+// children. Once shown it keeps its bottom edge, and so its Cancel button, in place: the bar and the line
+// under it have their room from the start, and a text that takes more lines grows the window upwards.
 class WaitWindow final : public QFrame {
     Q_OBJECT
 
@@ -31,11 +32,16 @@ class WaitWindow final : public QFrame {
     // An empty caption hides the button.
     void SetCancel(const QString& caption, bool enabled);
     QPushButton& CancelButton() const { return *m_cancel; }
+    // Shown with its Cancel button there to press.
+    bool CancelOffered() const;
 
   signals:
     void CancelRequested();
 
   private:
+    void FitHeight();
+    void Refit();
+
     QLabel* m_text;
     QProgressBar* m_bar;
     QLabel* m_detail;

@@ -106,13 +106,16 @@ TEST_F(FeedbackE2E, TheStatusBarTellsWhatTheTerminalSaidAndHowEachOperationEnded
     EXPECT_THAT(Field("statusResult").toStdString(),
                 testing::MatchesRegex("Leitura da página: concluído às [0-9:]+"));
 
-    // The terminal goes silent: the next Receive fails on the watchdog.
+    // The terminal and its port go away: the next Receive fails, and what the terminal told of itself
+    // is no longer shown, as another terminal may come on the port.
     m.context.Timings().responseWatchdog = 1500ms;
     m.sim.reset();
     Window().OnReceive();
     ASSERT_TRUE(WaitForEnd(4));
     EXPECT_THAT(Field("statusResult").toStdString(), testing::StartsWith("Recebimento: falhou ("));
-    EXPECT_EQ(Field("statusFirmware"), "Versão B07.01.02") << "still what the terminal last said";
+    EXPECT_EQ(Window().LastReport().outcome, Outcome::PortUnavailable);
+    EXPECT_TRUE(Field("statusFirmware").isEmpty());
+    EXPECT_TRUE(Field("statusSignal").isEmpty());
 }
 
 TEST_F(FeedbackE2E, LongStatusTextsShortenInsteadOfWideningTheWindow) {

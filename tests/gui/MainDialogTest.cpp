@@ -9,8 +9,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +35,7 @@
 #include "params/ParameterFile.h"
 #include "platform/ProfileDocument.h"
 #include "support/PtyPair.h"
+#include "widgets/ElidingLabel.h"
 #include "widgets/ListGrid.h"
 #include "widgets/PageView.h"
 #include "widgets/StyledButton.h"
@@ -149,6 +153,51 @@ TEST_P(MainDialogLanguage, ChoosingAPageNeverMovesThePageArea) {
     }
 }
 
+// Whether a child of the dialog lies wholly inside it, where the operator can reach it.
+bool InsideTheWindow(const QWidget* dialog, const QWidget* w) {
+    return w->isVisible() && dialog->rect().contains(QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()));
+}
+
+TEST_P(MainDialogLanguage, OnA640By400ScreenTheActionsAndStatusBarStayAndEveryPageScrollsIntoView) {
+    const LanguageCase& c = GetParam();
+    Open(c.language);
+    const QSize least = m_dialog->minimumSizeHint().expandedTo(m_dialog->minimumSize());
+    EXPECT_LE(least.width(), 640);
+    EXPECT_LE(least.height(), 400);
+    m_dialog->resize(640, 400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(m_dialog->size(), QSize(640, 400));
+    for (int id : {1022, 1023, 1024, 1020, 1021}) {
+        auto* button = Control<StyledButton>(id);
+        EXPECT_TRUE(InsideTheWindow(m_dialog.get(), button)) << id;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "caption cut: " << id;
+    }
+    EXPECT_TRUE(InsideTheWindow(m_dialog.get(), &m_dialog->StatusBar()));
+    EXPECT_TRUE(InsideTheWindow(m_dialog.get(), m_dialog->findChild<QWidget*>("statusPort")));
+
+    // Whatever does not fit scrolls: every page's last field comes into view when it takes the focus.
+    auto* scroll = m_dialog->findChild<QScrollArea*>("pageScroll");
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    for (const PageRow& row : PageRows()) {
+        m_dialog->Controller().OnPageButton(row.buttonId);
+        std::vector<QWidget*> fields = m_dialog->View(row.index).FocusChain();
+        std::erase_if(fields, [](const QWidget* f) { return !f->isEnabled() || f->isHidden(); });
+        ASSERT_FALSE(fields.empty()) << row.index;
+        for (QWidget* field : {fields.back(), static_cast<QWidget*>(&m_dialog->PageButton(14))}) {
+            field->setFocus(Qt::TabFocusReason);
+            // Whole when it fits; a list wider than the window shows its middle.
+            const auto inView = [&] {
+                const QRect at(field->mapTo(viewport, QPoint(0, 0)), field->size());
+                const bool fits = at.width() <= viewport->width() && at.height() <= viewport->height();
+                return fits ? viewport->rect().contains(at) : viewport->rect().intersects(at);
+            };
+            EXPECT_TRUE(QTest::qWaitFor(inView, 2000))
+                << "page " << row.index << ": " << field->objectName().toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, MainDialogLanguage, testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::to_string(info.param.language); });
 
@@ -211,6 +260,13 @@ TEST_F(MainDialogTest, TransmitWithAFailingPageBringsThatPageUp) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_dialog->VisiblePage() == 2; }));
     EXPECT_EQ(m_dialog->PageTitle(), "Forbids(Outgoing calls)");
     EXPECT_EQ(forbids.SelectedRow(ForbidsOutgoingPage::kGrid), 4);
+    // The operator types the correction at once: back in the window after the box, the refused
+    // number's cell has the focus.
+    auto* grid = static_cast<ListGrid*>(forbids.Widget(ForbidsOutgoingPage::kGrid));
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(4, 1));
     // The bar marks the page on screen, not the one the operator last pressed.
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(m_dialog->PageButton(i).IsHighlighted(), i == 2) << i;
@@ -250,12 +306,115 @@ TEST_F(MainDialogTest, WaitWindowShowsCentredWithTextAndProgress) {
     EXPECT_FALSE(wait.isVisible());
 }
 
+// The wait window as an operation fills it in; Cancel must stay under the pointer throughout.
+TEST_F(MainDialogTest, TheWaitWindowsCancelStaysPutAsLinesComeAndGo) {
+    Open(2);
+    WaitWindow& wait = m_dialog->Wait();
+    m_dialog->SetWaitCancel("Cancelar", true);
+    m_dialog->ShowWaitWindow();
+    m_dialog->SetWaitText("Por favor, aguarde!");
+    const auto cancelAt = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        return wait.CancelButton().mapTo(m_dialog.get(), QPoint(0, 0));
+    };
+    const QPoint first = cancelAt();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the bar", [&] { m_dialog->SetWaitProgress(1, 845); }},
+        {"the count", [&] { m_dialog->SetWaitDetail("1 de 845"); }},
+        {"the time left", [&] { m_dialog->SetWaitDetail("120 de 845, cerca de 25 s restantes"); }},
+        {"a text of two lines",
+         [&] { m_dialog->SetWaitText(QString(60, 'x').append(' ').append(QString(60, 'y')).toStdString()); }},
+        {"no count", [&] { m_dialog->SetWaitDetail({}); }},
+        {"no bar", [&] { m_dialog->SetWaitProgress(0, 0); }},
+        {"Cancel pressed", [&] { m_dialog->SetWaitCancel("Cancelar", false); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(cancelAt(), first) << name;
+        EXPECT_TRUE(m_dialog->rect().contains(wait.geometry())) << name;
+    }
+}
+
+TEST_F(MainDialogTest, EscapeIsTheWaitWindowsCancelWhileItIsOffered) {
+    Open(1);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    m_dialog->Controller().OnReceive();  // nobody answers on the pty: the read waits
+    ASSERT_TRUE(m_dialog->Controller().OperationRunning());
+    ASSERT_TRUE(m_dialog->Wait().CancelOffered());
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : m_dialog.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_dialog->Controller().OperationRunning(); }, 10000));
+    EXPECT_EQ(m_dialog->Controller().LastReport().operation, Operation::Receive);
+    EXPECT_EQ(m_dialog->Controller().LastReport().outcome, Outcome::Interrupted);
+    EXPECT_TRUE(m_dialog->isVisible()) << "Escape cancelled the read, it did not ask to leave";
+    EXPECT_FALSE(m_dialog->Wait().isVisible());
+    EXPECT_FALSE(m_context.Port().IsOpen());
+}
+
 TEST_F(MainDialogTest, ReturnIsSwallowedAndExitCloses) {
     Open(1);
     QTest::keyClick(m_dialog.get(), Qt::Key_Return);
     EXPECT_TRUE(m_dialog->isVisible());
     QTest::mouseClick(Control(1021), Qt::LeftButton);
     EXPECT_FALSE(m_dialog->isVisible());
+}
+
+// ---- The status bar and the backup list ----
+
+TEST_F(MainDialogTest, TheStatusBarShortensPortsAndFilesInTheMiddleAndTheResultLast) {
+    Open(3);
+    m_dialog->resize(640, 400);
+    StatusLine status;
+    status.port = "Puerto /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0, 115200 bps";
+    status.firmware = "Versión B02.13.07";
+    status.signal = "Señal -71 dBm";
+    status.file = "_2Fdev_2Fserial_2Fby-id_2Fusb-FTDI__FT232R_B02.13.07_20261213-140200.txt *";
+    status.result = "Recepción: cancelada a las 14:05";
+    m_dialog->SetStatusLine(status);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto shown = [this](const char* name) {
+        return m_dialog->findChild<ElidingLabel*>(QLatin1String(name))->ShownText().toStdString();
+    };
+    const std::string port = shown("statusPort");
+    EXPECT_THAT(port, testing::StartsWith("Puert"));
+    EXPECT_THAT(port, testing::HasSubstr("…"));
+    EXPECT_THAT(port, testing::EndsWith("port0, 115200 bps")) << "the end tells two ports apart";
+    const std::string file = shown("statusFile");
+    EXPECT_THAT(file, testing::StartsWith("_2F"));
+    EXPECT_THAT(file, testing::HasSubstr("…"));
+    EXPECT_THAT(file, testing::EndsWith(".txt *")) << "the mark of unsaved edits stays";
+    EXPECT_EQ(shown("statusResult"), status.result) << "the others give way first";
+}
+
+TEST_F(MainDialogTest, TheBackupListNamesThePortAsTheOperatorKnowsItWithFirmwareAndLocalTime) {
+    // Three hours behind UTC, without a time zone database.
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "<-03>3");
+    Open(2);
+    const std::chrono::sys_seconds time{std::chrono::seconds(1797170520)};  // 2026-12-13 14:02:00 UTC
+    const std::vector<BackupEntry> entries = {
+        {"/b/_2Fdev_2FttyUSB0_B02.13.07_20261213-140200.txt", "_2Fdev_2FttyUSB0", "B02.13.07", time},
+        {"/b/ttyS1_B02.13.07_20261213-140200.txt", "ttyS1", "B02.13.07", time},
+        // A name too long for a file keeps only its beginning; that is what can be shown.
+        {"/b/x.txt", "_2Fdev_2Fserial_h0123456789abcdef", "B01", time},
+    };
+    QStringList listed;
+    m_boxes.respond = [&](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>("backupList");
+        for (int i = 0; list != nullptr && i < list->count(); ++i) {
+            listed << list->item(i)->text();
+        }
+        d->reject();
+    };
+    EXPECT_EQ(m_dialog->ChooseBackup(entries), std::nullopt);
+    zoneSet ? qputenv("TZ", zone) : qunsetenv("TZ");
+    EXPECT_EQ(listed,
+              (QStringList{"2026-12-13 11:02:00   porta /dev/ttyUSB0   firmware B02.13.07",
+                           "2026-12-13 11:02:00   porta ttyS1   firmware B02.13.07",
+                           "2026-12-13 11:02:00   porta _2Fdev_2Fserial_h0123456789abcdef   firmware B01"}));
 }
 
 // ---- Edits are never discarded by a slip ----
@@ -431,45 +590,94 @@ INSTANTIATE_TEST_SUITE_P(Lists, MainDialogListEdit,
 
 // ---- Script files ----
 
-TEST_F(MainDialogTest, TheOpenDialogListsScriptsAndFoldersButNotTheProgramsOwnFiles) {
-    Open(1);
-    ASSERT_TRUE(QDir(m_dir.path()).mkpath("sites"));
-    m_context.LogNote("entry");
-    for (const QString& name : {QString::fromStdString(m_context.ParameterFilePath()),
-                                m_dir.filePath("ttyS1ParaFile.txt"), m_dir.filePath("config.txt")}) {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    ASSERT_TRUE(QFile::exists(QString::fromStdString(m_context.AtLogPath())));
-    std::vector<std::string> listed;
-    m_boxes.respond = [&](QDialog* d) {
-        auto* list = d->findChild<QListView*>("listView");
-        EXPECT_NE(list, nullptr) << "the dialog is Qt's own, which takes the filter";
-        if (list != nullptr) {
-            // The folder is read on a thread of the toolkit's; the list fills when it is done.
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
-            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-                listed.push_back(
-                    list->model()->index(row, 0, list->rootIndex()).data().toString().toStdString());
-            }
+// The names a file dialog lists in its folder, read by the watcher's response; the dialog is then
+// cancelled.
+class MainDialogFilesTest : public MainDialogTest {
+  protected:
+    // The window in English, with a folder, a script file and the program's own files beside them.
+    void OpenWithOwnFiles() {
+        Open(1);
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("sites"));
+        m_context.LogNote("entry");
+        ProfileDocument parameters;
+        parameters.WriteString(kParaSection, "33", "\"01\"");
+        ASSERT_TRUE(parameters.Save(m_context.ParameterFilePath()));
+        for (const QString& name : {m_dir.filePath("ttyS1ParaFile.txt"), m_dir.filePath("config.txt")}) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        d->reject();
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(m_context.AtLogPath())));
+    }
+    std::vector<std::string> Listed(int button) {
+        std::vector<std::string> listed;
+        m_boxes.respond = [&](QDialog* d) {
+            auto* list = d->findChild<QListView*>("listView");
+            EXPECT_NE(list, nullptr) << "the dialog is Qt's own, which takes the filter";
+            if (list != nullptr) {
+                // The folder is read on a thread of the toolkit's; the list fills when it is done.
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+                for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                    listed.push_back(
+                        list->model()->index(row, 0, list->rootIndex()).data().toString().toStdString());
+                }
+            }
+            d->reject();
+        };
+        QTest::mouseClick(Control(button), Qt::LeftButton);
+        return listed;
+    }
+    std::string ParameterFileName() const { return FileNamePart(m_context.ParameterFilePath()); }
+};
+
+TEST_F(MainDialogFilesTest, OpenListsParameterFilesButNoLogAndSaveListsNeither) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithOwnFiles());
+    EXPECT_THAT(
+        Listed(texts::kOpenButton),
+        testing::UnorderedElementsAre("config.txt", "sites", "ttyS1ParaFile.txt", ParameterFileName()));
+    EXPECT_THAT(Listed(texts::kSaveButton), testing::UnorderedElementsAre("config.txt", "sites"));
+}
+
+TEST_F(MainDialogFilesTest, SavingOverTheParameterFileIsRefusedWithoutAskingToReplaceItButOpeningItIsNot) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithOwnFiles());
+    const QString parameterFile = QString::fromStdString(m_context.ParameterFilePath());
+    const QByteArray before = [&] {
+        QFile f(parameterFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // The operator types the parameter file's name into each dialog.
+    m_boxes.respond = [&](QDialog* d) {
+        if (auto* files = qobject_cast<QFileDialog*>(d)) {
+            files->selectFile(parameterFile);
+        }
+        d->accept();
     };
+    QTest::mouseClick(Control(texts::kSaveButton), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(m_boxes.seen.size(), 2u);
+    EXPECT_EQ(m_boxes.seen[0].className, "QFileDialog");
+    EXPECT_EQ(m_boxes.seen[1].className, "oxt::MessageBox") << "refused at once, no question to replace it";
+    EXPECT_THAT(m_boxes.seen[1].text, testing::HasSubstr("is the program's own parameter file or AT log"));
+    EXPECT_EQ(m_dialog->Controller().LastReport().outcome, Outcome::InputRefused);
+    QFile after(parameterFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
     QTest::mouseClick(Control(texts::kOpenButton), Qt::LeftButton);
-    EXPECT_THAT(listed, testing::UnorderedElementsAre("config.txt", "sites"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_dialog->Controller().LastReport().operation, Operation::OpenFile);
+    EXPECT_EQ(m_dialog->Controller().LastReport().outcome, Outcome::Done)
+        << m_dialog->Controller().LastReport().text;
 }
 
 // ---- Keyboard ----
 
-TEST_F(MainDialogTest, TabGoesThroughThePageBarThenThePagesFieldsThenTheActions) {
+TEST_F(MainDialogTest, TabGoesFromThePageBarIntoThePageThenToTheActions) {
     Open(1);
     m_dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
-    std::vector<std::string> expected;
-    for (const PageRow& row : PageRows()) {
-        expected.push_back("ctl_" + std::to_string(row.buttonId));
-    }
+    // The bar is one stop: the visible page's button, then the page's fields, the actions, and round.
+    std::vector<std::string> expected{"ctl_1384"};
     // The Status page: signal level and its Verify, then version and its Verify.
     for (const char* field : {"ctl_1503", "ctl_1504", "ctl_1506", "ctl_1507"}) {
         expected.emplace_back(field);
@@ -480,13 +688,25 @@ TEST_F(MainDialogTest, TabGoesThroughThePageBarThenThePagesFieldsThenTheActions)
     expected.emplace_back("ctl_1384");
     EXPECT_EQ(test::FocusWalk(Control(1384), static_cast<int>(expected.size()) - 1), expected);
 
-    // Another page: the walk passes through its fields instead, and only those of the visible page.
+    // Another page: from its button, and from any button the arrows reach, Tab enters that page's
+    // fields and only those; Shift+Tab goes back to the bar.
     QTest::mouseClick(Control(1378), Qt::LeftButton);
     const std::vector<QWidget*> volume = m_dialog->View(12).FocusChain();
     ASSERT_FALSE(volume.empty());
-    const auto walk = test::FocusWalk(Control(1382), 2);
-    EXPECT_EQ(walk[1], volume.front()->objectName().toStdString());
-    EXPECT_NE(walk[1], "ctl_1503");
+    const std::string first = volume.front()->objectName().toStdString();
+    EXPECT_EQ(test::FocusWalk(Control(1378), 1), (std::vector<std::string>{"ctl_1378", first}));
+    volume.front()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(volume.front(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ctl_1378");
+    for (const auto& [key, reached] :
+         {std::pair(Qt::Key_Up, "ctl_1377"), std::pair(Qt::Key_Down, "ctl_1379")}) {
+        Control(1378)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Control(1378), key);
+        ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), reached);
+        EXPECT_EQ(m_dialog->VisiblePage(), 12) << "the arrows move along the bar without changing the page";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), first) << reached;
+    }
 }
 
 TEST_F(MainDialogTest, ShortcutsPressTheirActionButtonsUnlessLocked) {
@@ -504,6 +724,15 @@ TEST_F(MainDialogTest, ShortcutsPressTheirActionButtonsUnlessLocked) {
     press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(m_boxes.seen.size(), 2u);
     EXPECT_EQ(m_boxes.seen[1].title, "Save config file:");
+
+    // Transmit takes both modifiers. With nothing received it ends at once, refused.
+    const int reports = m_dialog->Controller().Reports();
+    press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(m_dialog->Controller().Reports(), reports);
+    press(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialog->Controller().Reports() > reports; }, 10000));
+    EXPECT_EQ(m_dialog->Controller().LastReport().operation, Operation::Transmit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_dialog->Controller().OperationRunning(); }, 10000));
 
     press(Qt::Key_F5, Qt::NoModifier);
     ASSERT_TRUE(m_dialog->Controller().OperationRunning()) << "F5 receives";
@@ -528,16 +757,16 @@ void PrintTo(const TipCase& c, std::ostream* os) {
 
 const TipCase kTipCases[] = {
     {1,
-     {"Write the settings of every page to the terminal", "Read the terminal's settings into the pages (F5)",
-      "Load the settings from a config file (Ctrl+O)",
+     {"Write the settings of every page to the terminal (Ctrl+Shift+T)",
+      "Read the terminal's settings into the pages (F5)", "Load the settings from a config file (Ctrl+O)",
       "Store the settings of the pages in a config file (Ctrl+S)", "Leave the program (Ctrl+Q)"}},
     {2,
-     {"Gravar as configurações de todas as páginas no terminal",
+     {"Gravar as configurações de todas as páginas no terminal (Ctrl+Shift+T)",
       "Ler as configurações do terminal para as páginas (F5)",
       "Carregar as configurações de um arquivo (Ctrl+O)",
       "Salvar as configurações das páginas em um arquivo (Ctrl+S)", "Sair do programa (Ctrl+Q)"}},
     {3,
-     {"Escribir los ajustes de todas las páginas en el terminal",
+     {"Escribir los ajustes de todas las páginas en el terminal (Ctrl+Shift+T)",
       "Leer los ajustes del terminal en las páginas (F5)", "Cargar los ajustes desde un archivo (Ctrl+O)",
       "Guardar los ajustes de las páginas en un archivo (Ctrl+S)", "Salir del programa (Ctrl+Q)"}},
 };

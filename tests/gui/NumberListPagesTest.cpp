@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -108,14 +109,18 @@ TEST(NumberListPageOnWidgets, TickingTheBlackListFillsFiftyLabelledRows) {
     EXPECT_EQ(grid->Cell(3, 1), "5551234");
 }
 
-TEST(NumberListPageOnWidgets, BadCellIsReportedAndSelected) {
+TEST(NumberListPageOnWidgets, BadCellIsReportedSelectedAndFocused) {
     PageOnWidgets p(ForbidsOutgoingPage::kDialogId, 1);
+    p.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.view.get()));
     p.page->LoadFromStore();
     ListGrid* grid = p.Grid(ForbidsOutgoingPage::kGrid);
     grid->SetCell(7, 1, "12+3");
     EXPECT_FALSE(p.page->CheckInput());
     EXPECT_EQ(p.host.LastBox(), "Error: Only numbers (0,1,2,...,9) are allowed in the position  0818!");
     EXPECT_EQ(grid->SelectedRow(), 7);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(7, 1)) << "on the cell to correct";
+    EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(p.host.shownPages, (std::vector<int>{ForbidsOutgoingPage::kDialogId}));
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -94,11 +95,19 @@ std::vector<std::string> LayoutFaults(const MainDialog& dialog) {
     const auto fault = [&](const QString& text) { faults.push_back(text.toStdString()); };
     const std::vector<QWidget*> controls = VisibleControls(dialog);
     const QRect window = dialog.rect();
+    // What the page area holds is reached by scrolling it: it must lie within the scrolled area.
+    const QWidget* scrolled = dialog.findChild<QScrollArea*>(QStringLiteral("pageScroll"))->widget();
+    const QRect scrolledArea = InDialog(scrolled, dialog);
+    const QRect view = InDialog(scrolled->parentWidget(), dialog);
+    // Where a control shows: a scrolled one only within the view.
+    const auto shown = [&](const QWidget* w) {
+        return scrolled->isAncestorOf(w) ? InDialog(w, dialog) & view : InDialog(w, dialog);
+    };
     const PageView& page = dialog.View(dialog.VisiblePage());
     const QRect pageArea = InDialog(&page, dialog);
     for (QWidget* w : controls) {
         const QRect r = InDialog(w, dialog);
-        if (!window.contains(r)) {
+        if (!(scrolled->isAncestorOf(w) ? scrolledArea : window).contains(r)) {
             fault(Describe(w) + QStringLiteral(" reaches outside the window"));
         }
         if (page.isAncestorOf(w) && !pageArea.contains(r)) {
@@ -125,8 +134,8 @@ std::vector<std::string> LayoutFaults(const MainDialog& dialog) {
         for (size_t j = i + 1; j < controls.size(); ++j) {
             QWidget* a = controls[i];
             QWidget* b = controls[j];
-            const QRect ra = InDialog(a, dialog);
-            const QRect rb = InDialog(b, dialog);
+            const QRect ra = shown(a);
+            const QRect rb = shown(b);
             if (!ra.intersects(rb)) {
                 continue;
             }
@@ -176,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, PageLayoutLanguage, testing::Values(1, 2, 3)
 
 TEST_F(PageLayoutTest, ListsAndThePageGrowWithTheWindowWhileTheOtherControlsKeepTheirSize) {
     Open(1);
+    m_dialog->resize(980, 640);  // room for every page, nothing scrolled
+    Settle();
     ShowPage(2);  // Forbids(Outgoing calls): a list grid
     QWidget* grid = m_dialog->View(2).Widget(ForbidsOutgoingPage::kGrid);
     QWidget* frame = Control(1019);

@@ -757,7 +757,7 @@ TEST_F(MainWindowTest, TheDialogsOpenWhereTheLastScriptWasOpenedOrSavedInThisRun
     EXPECT_EQ(nextRun(true, std::nullopt), context.ProgramFolder()) << "a folder that is gone";
 }
 
-TEST_F(MainWindowTest, TheProgramsOwnFilesAreNeitherOpenedNorSavedOver) {
+TEST_F(MainWindowTest, TheProgramsOwnFilesAreNotSavedOverAndTheLogIsNotOpened) {
     ProfileDocument parameters;
     parameters.WriteString("PARA", "33", "\"07\"");
     ASSERT_TRUE(parameters.Save(context.ParameterFilePath()));
@@ -771,8 +771,8 @@ TEST_F(MainWindowTest, TheProgramsOwnFilesAreNeitherOpenedNorSavedOver) {
         std::string box;
     };
     const Case cases[] = {
-        {kEnglish, [this] { window->OnOpen(); }, context.ParameterFilePath(),
-         "The file [" + parameterFile +
+        {kEnglish, [this] { window->OnOpen(); }, context.AtLogPath(),
+         "The file [" + atLog +
              "] is the program's own parameter file or AT log, not a config file: choose another file!"},
         {kPortuguese, [this] { window->OnSave(); }, context.ParameterFilePath(),
          "O arquivo [" + parameterFile +
@@ -807,12 +807,24 @@ TEST_F(MainWindowTest, TheProgramsOwnFilesAreNeitherOpenedNorSavedOver) {
         EXPECT_EQ(page->loads, 0);
         EXPECT_EQ(page->saves, 0);
     }
-    // The Open dialog does not list them in the first place.
-    const auto& hides = view.fileDialogs.front().hides;
-    ASSERT_TRUE(hides);
-    EXPECT_TRUE(hides(context.ParameterFilePath()));
-    EXPECT_TRUE(hides(context.AtLogPath()));
-    EXPECT_FALSE(hides(Path("config.txt")));
+    // The dialogs do not list what they refuse: Open the log, Save both.
+    ASSERT_EQ(view.fileDialogs.size(), 3u);
+    const auto& opening = view.fileDialogs[0].hides;
+    const auto& saving = view.fileDialogs[1].hides;
+    ASSERT_TRUE(opening && saving);
+    EXPECT_FALSE(opening(context.ParameterFilePath()));
+    EXPECT_TRUE(opening(context.AtLogPath()));
+    EXPECT_TRUE(saving(context.ParameterFilePath()));
+    EXPECT_TRUE(saving(context.AtLogPath()));
+    EXPECT_FALSE(opening(Path("config.txt")));
+    EXPECT_FALSE(saving(Path("config.txt")));
+
+    // Opening the parameter file a Receive wrote only takes its setting onto the pages.
+    view.nextPath = context.ParameterFilePath();
+    window->OnOpen();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->LastReport().operation, Operation::OpenFile);
+    EXPECT_EQ(window->LastReport().outcome, Outcome::Done) << window->LastReport().text;
 }
 
 TEST_F(MainWindowTest, CancelledFileDialogsChangeNothing) {

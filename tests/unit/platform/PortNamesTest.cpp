@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,29 @@ TEST(FilePrefix, AllShortNamesOverTheEscapingCharactersGiveDistinctPrefixes) {
         const auto [at, fresh] = nameOfPrefix.emplace(prefix, name);
         ASSERT_TRUE(fresh) << '"' << name << "\" and \"" << at->second << "\" share " << prefix;
     }
+}
+
+// What the backup list shows for a backup's prefix: the port name itself whenever the prefix tells it.
+TEST(PortNameOfPrefix, GivesBackEveryNameWhosePrefixTellsIt) {
+    for (const std::string& name : TrickyNames()) {
+        if (name.empty()) {
+            continue;
+        }
+        const std::string prefix = FilePrefix(name);
+        const std::optional<std::string> back = PortNameOfPrefix(prefix);
+        if (name.size() * 3 <= kMaxFilePrefix) {
+            EXPECT_EQ(back, name) << prefix;  // too short to be shortened, however escaped
+        } else if (back) {
+            EXPECT_EQ(*back, name) << "never another port's name";
+        }
+    }
+}
+
+TEST(PortNameOfPrefix, TextNoNameGivesIsNoPortName) {
+    for (const char* text : {"", "_", "_2", "_2f", "_G0", "___", "_41BC", "x_2e", "ttyUSB0_"}) {
+        EXPECT_EQ(PortNameOfPrefix(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(PortNameOfPrefix(FilePrefix("/dev/serial/by-path/" + std::string(300, 'p'))), std::nullopt);
 }
 
 TEST(FilePrefix, ALongNameKeepsItsReadableBeginning) {
