@@ -157,7 +157,7 @@ void ListGrid::ClearList() {
     emit Edited();
 }
 
-QString ListGrid::Cell(int row, int column) const {
+QString ListGrid::ShownCell(int row, int column) const {
     if (state() == QAbstractItemView::EditingState && currentIndex().row() == row &&
         currentIndex().column() == column) {
         // A closed editor lingers until it is deleted; the open one is the one shown.

@@ -37,9 +37,10 @@ class ListGrid final : public QTableView {
     void SetRows(const std::vector<std::vector<std::string>>& rows);
     void InsertRow(const QString& firstColumn);
     int RowCount() const { return m_model->rowCount(); }
-    // The cell's text; for the cell being edited, what its editor holds, so that an operation started
-    // while the operator types (a key, not a click that would end the edit) takes what was typed.
-    QString Cell(int row, int column) const;
+    QString Cell(int row, int column) const { return m_model->Cell(row, column); }
+    // What the operator sees in the cell: for the cell being edited, what its editor holds, so that an
+    // operation started while the operator types (a key, not a click that ends the edit) takes it.
+    QString ShownCell(int row, int column) const;
     void SetCell(int row, int column, const QString& text) { m_model->SetCell(row, column, text); }
 
     // Selects the row, scrolls it into view and gives the grid the focus on the row's editable cell

@@ -476,7 +476,7 @@ void PageView::InsertRow(int id, std::string_view firstColumn) {
 
 std::string PageView::Cell(int id, int row, int column) const {
     auto* grid = As<ListGrid>(id);
-    return grid != nullptr ? oxt::ToStd(grid->Cell(row, column)) : std::string();
+    return grid != nullptr ? oxt::ToStd(grid->ShownCell(row, column)) : std::string();
 }
 
 void PageView::SetCell(int id, int row, int column, std::string_view text) {

@@ -86,8 +86,9 @@ TEST_F(ListGridTest, OnlyTheNumberColumnIsEditedInPlace) {
     }
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "88");
-    EXPECT_EQ(m_grid.Cell(1, 1), "988");
-    EXPECT_EQ(m_grid.Cell(0, 1), "0123");
+    EXPECT_EQ(m_grid.ShownCell(1, 1), "988");
+    EXPECT_EQ(m_grid.Cell(1, 1), "5551234") << "not committed yet";
+    EXPECT_EQ(m_grid.ShownCell(0, 1), "0123");
 }
 
 TEST_F(ListGridTest, TooltipShowsTheFullCellText) {
