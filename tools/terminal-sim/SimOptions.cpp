@@ -169,6 +169,22 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
         });
     };
     // "N[:VALUE]": a command number and a number for it; without a default the VALUE is required.
+    // N:TEXT, N a command number or "*" for every command (stored as 0), TEXT a line to send.
+    auto commandAndLine = [](std::vector<std::pair<int, std::string>>& store) {
+        return Handler([&store](const std::string& v) {
+            const auto colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 >= v.size()) {
+                return false;
+            }
+            const std::string at = v.substr(0, colon);
+            const auto command = at == "*" ? std::optional<long long>(0) : ToNumber(at, 1, 1000000000);
+            if (!command) {
+                return false;
+            }
+            store.emplace_back(static_cast<int>(*command), v.substr(colon + 1));
+            return true;
+        });
+    };
     auto commandAndNumber = [](std::optional<long long> byDefault, long long min, long long max,
                                std::vector<std::pair<int, int>>& store) {
         return Handler([=, &store](const std::string& v) {
@@ -260,32 +276,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
              }
              return fault.has_value();
          })},
-        {"--unsolicited", Handler([&](const std::string& v) {
-             auto colon = v.find(':');
-             if (colon == std::string::npos || colon + 1 >= v.size()) {
-                 return false;
-             }
-             std::string at = v.substr(0, colon);
-             auto command = at == "*" ? std::optional<long long>(0) : ToNumber(at, 1, 1000000000);
-             if (!command) {
-                 return false;
-             }
-             faults.unsolicited.emplace_back(static_cast<int>(*command), v.substr(colon + 1));
-             return true;
-         })},
-        {"--after-final", Handler([&](const std::string& v) {
-             auto colon = v.find(':');
-             if (colon == std::string::npos || colon + 1 >= v.size()) {
-                 return false;
-             }
-             std::string at = v.substr(0, colon);
-             auto command = at == "*" ? std::optional<long long>(0) : ToNumber(at, 1, 1000000000);
-             if (!command) {
-                 return false;
-             }
-             faults.trailing.emplace_back(static_cast<int>(*command), v.substr(colon + 1));
-             return true;
-         })},
+        {"--unsolicited", commandAndLine(faults.unsolicited)},
+        {"--after-final", commandAndLine(faults.trailing)},
         {"--overlong", commandAndNumber(4096, 1, 1000000, faults.overlong)},
         {"--noise", commandAndNumber(64, 1, 1000000, faults.noise)},
         {"--late", commandAndNumber(std::nullopt, 0, 600000, faults.late)},
